@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+#include <stdexcept>
+
+namespace shopcsv {
+
+class TDm;
+
+// A command line that is not well formed; exits with status 2.
+class UsageError : public std::runtime_error
+{
+public:
+    explicit UsageError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The words of one command after its name, taken off as the command reads them.
+class CliArgs
+{
+public:
+    explicit CliArgs(QStringList words)
+        : m_words(std::move(words))
+    {
+    }
+
+    bool takeFlag(const QString &flag);
+    std::optional<QString> takeOption(const QString &option);
+    QStringList takeAllOptions(const QString &option);
+    QString takePositional(const QString &what);
+    // Fails on any word no step took.
+    void expectEmpty() const;
+
+private:
+    QStringList m_words;
+};
+
+struct CliContext
+{
+    QTextStream &out;
+    QTextStream &err;
+    bool quiet = false;
+    TDm &dm;
+};
+
+int runCategoriesCommand(CliContext &context, CliArgs &args);
+
+} // namespace shopcsv

@@ -1,0 +1,222 @@
+#include "store/DatabaseBootstrap.h"
+
+#include "config/Messages.h"
+#include "store/Schema.h"
+#include "store/TDm.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace shopcsv {
+
+namespace {
+
+const QString createDatabaseFailed = QStringLiteral("创建数据库失败，错误信息：");
+const QString openDatabaseFailed = QStringLiteral("打开数据库失败，错误信息：");
+const QString createTablesFailed = QStringLiteral("创建数据表格失败，错误信息：");
+
+// "Provider=...;Data Source=path;..." → path. A text without "=" is a path itself.
+QString dataSourceOf(const QString &connectionString)
+{
+    if (!connectionString.contains(QLatin1Char('=')))
+        return connectionString.trimmed();
+    const QStringList parts = connectionString.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed();
+        if (key.compare(u"Data Source", Qt::CaseInsensitive) == 0
+            || key.compare(u"Database", Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+// SQLite opens lazily: only a first read tells a damaged or foreign file.
+bool probeConnection(TDm &dm, QString *err)
+{
+    QSqlQuery query = dm.AdqExec();
+    for (const QString &statement : dm.dialect().sessionSetup()) {
+        if (!query.exec(statement)) {
+            *err = TDm::errorText(query.lastError());
+            return false;
+        }
+    }
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && dm.Adc().driverName() == u"QSQLITE") {
+        *err = TDm::errorText(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The failing step's headline and the engine's text, kept apart until shown.
+struct Failure
+{
+    QString headline;
+    QString detail;
+};
+
+bool createDatabaseFile(const QString &fileName, Failure *failure)
+{
+    const QString name = QStringLiteral("shopcsv-create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(fileName);
+        if (!db.open()) {
+            *failure = {createDatabaseFailed, TDm::errorText(db.lastError())};
+        } else {
+            QSqlQuery query(db);
+            // Writing the header makes the file a database now, not at its first table.
+            if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.exec(QStringLiteral("VACUUM")))
+                *failure = {createDatabaseFailed, TDm::errorText(query.lastError())};
+            else
+                ok = true;
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool openDatabaseFile(TDm &dm, const QString &fileName, Failure *failure)
+{
+    QString detail;
+    if (!QFileInfo(fileName).isFile())
+        detail = QStringLiteral("%1 is not a database file").arg(fileName);
+    else if (ConnectDatabase(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + fileName, dm, &detail))
+        return true;
+    *failure = {openDatabaseFailed, detail};
+    return false;
+}
+
+bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
+{
+    QList<bool> exists;
+    QString detail;
+    CheckTables(dm, names, &detail, &exists);
+    if (detail.isEmpty() && exists.size() != names.size())
+        detail = QStringLiteral("获取表格的数量跟实际的数量不一致");
+
+    for (qsizetype i = 0; detail.isEmpty() && i < names.size(); ++i) {
+        if (exists.at(i))
+            continue;
+        const TableSchema *table = FindTableSchema(names.at(i));
+        if (!table) {
+            detail = QStringLiteral("unknown table %1").arg(names.at(i));
+            break;
+        }
+        if (!dm.exec(dm.dialect().createTable(*table), &detail))
+            break;
+        for (const QStringList &row : table->fixedRows) {
+            QStringList columns;
+            for (qsizetype c = 0; c < row.size(); ++c)
+                columns << table->columns.at(c).name;
+            const QString insert = QStringLiteral("Insert Into ") + table->name + QLatin1Char('(')
+                                 + columns.join(QLatin1Char(',')) + QStringLiteral(") Values(")
+                                 + row.join(QLatin1Char(',')) + QLatin1Char(')');
+            if (!dm.exec(insert, &detail))
+                break;
+        }
+    }
+    if (detail.isEmpty())
+        return true;
+    *failure = {createTablesFailed, detail};
+    return false;
+}
+
+bool report(bool ok, const Failure &failure, QString *err)
+{
+    if (!ok)
+        *err = ComposeFatalMessage(failure.headline, failure.detail);
+    return ok;
+}
+
+} // namespace
+
+bool CreateDatabase(const QString &fileName, QString *err)
+{
+    Failure failure;
+    return report(createDatabaseFile(fileName, &failure), failure, err);
+}
+
+bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err)
+{
+    err->clear();
+    QSqlDatabase db = dm.Adc();
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(dataSourceOf(connectionString));
+    if (!db.open()) {
+        *err = TDm::errorText(db.lastError());
+        return false;
+    }
+    if (!probeConnection(dm, err)) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool OpenDatabase(TDm &dm, const QString &fileName, QString *err)
+{
+    Failure failure;
+    return report(openDatabaseFile(dm, fileName, &failure), failure, err);
+}
+
+bool GetTableList(QStringList *names, QString *err)
+{
+    Q_UNUSED(err);
+    names->clear();
+    for (const TableSchema &table : RequiredTables())
+        names->append(table.name);
+    return true;
+}
+
+void CheckTables(TDm &dm, const QStringList &names, QString *err, QList<bool> *exists)
+{
+    err->clear();
+    QSqlDatabase db = dm.Adc();
+    if (!db.isOpen()) {
+        *err = QStringLiteral("the database is not open");
+        return;
+    }
+    const QStringList present = dm.dialect().tableNames(db);
+    if (db.lastError().isValid()) {
+        *err = TDm::errorText(db.lastError());
+        return;
+    }
+    exists->clear();
+    for (const QString &name : names)
+        exists->append(present.contains(name, Qt::CaseInsensitive));
+}
+
+bool CreateMissingTables(TDm &dm, const QStringList &names, QString *err)
+{
+    err->clear();
+    Failure failure;
+    return report(createMissingTables(dm, names, &failure), failure, err);
+}
+
+bool BootstrapStore(TDm &dm, const QString &fileName, QString *err, QString *plainErr)
+{
+    Failure failure;
+    QStringList names;
+    const bool ok = (QFileInfo::exists(fileName) || createDatabaseFile(fileName, &failure))
+                 && openDatabaseFile(dm, fileName, &failure) && GetTableList(&names, err)
+                 && createMissingTables(dm, names, &failure);
+    if (!ok && plainErr)
+        *plainErr = failure.headline + QLatin1Char('\n') + failure.detail;
+    return report(ok, failure, err);
+}
+
+} // namespace shopcsv

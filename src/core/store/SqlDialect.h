@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/Schema.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlDatabase;
+
+namespace shopcsv {
+
+// The engine's spelling of what the statements need beyond plain SQL: table
+// creation, the bit values, IIf, string joining, the joined update. Callers
+// build statements through it and never name an engine.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    // The dialect of a QtSql driver name; SQLite's for anything unknown.
+    static std::unique_ptr<SqlDialect> forDriver(const QString &driverName);
+
+    virtual QString createTable(const TableSchema &table) const = 0;
+    // Statements that set up a freshly opened connection.
+    virtual QStringList sessionSetup() const { return {}; }
+
+    // A column or table name, quoted for this engine.
+    virtual QString name(const QString &identifier) const;
+    QString trueValue() const { return QStringLiteral("-1"); }
+    QString falseValue() const { return QStringLiteral("0"); }
+    QString boolValue(bool value) const { return value ? trueValue() : falseValue(); }
+
+    // IIf(condition, whenTrue, whenFalse).
+    virtual QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const;
+    // True when a bit column holds true.
+    virtual QString isTrue(const QString &column) const;
+    // Text pieces joined into one text.
+    virtual QString concat(const QStringList &parts) const;
+
+    // UPDATE target SET assignments FROM source WHERE condition, with the
+    // aliases t and s for the two tables.
+    virtual QString joinedUpdate(const QString &target, const QString &source, const QString &assignments,
+                                 const QString &condition) const;
+
+    // Table names of the open database, system tables included.
+    virtual QStringList tableNames(const QSqlDatabase &db) const;
+};
+
+} // namespace shopcsv

@@ -1,0 +1,137 @@
+#include "app/ApplicationEntry.h"
+#include "app/TMainFrm.h"
+#include "config/AppHome.h"
+#include "config/PathUtils.h"
+#include "config/Settings.h"
+#include "store/TDm.h"
+#include "ScriptedPrompts.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+using namespace shopcsv;
+using namespace Qt::StringLiterals;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartCreatesDatabase();
+    void brokenDatabaseStopsBeforeShowing_data();
+    void brokenDatabaseStopsBeforeShowing();
+    void unreadableSettingsStopStartup();
+    void missingDriverAsksAboutHelpPage();
+    void trayMinimiseAndRestore();
+};
+
+void TestStartup::firstStartCreatesDatabase()
+{
+    test::TestHome home;
+    test::ScriptedPrompts prompts;
+    RunningApplication app = StartApplication(prompts);
+    QVERIFY(app.window);
+    QVERIFY(prompts.shown.isEmpty());
+    QCOMPARE(app.window->windowTitle(), u"澄岚网店通用CSV数据转换工具 V2.03"_s);
+    QVERIFY(QFileInfo(home.file(u"Data2.mdb"_s)).isFile());
+    QVERIFY(!QFileInfo::exists(GetSettingsDir(false))); // loading settings makes no folder
+    QCOMPARE(app.dm->Adc().tables().size() >= 9, true);
+
+    app.window->show();
+    auto *startPanel = app.window->findChild<QLabel *>(u"StatusPanel1"_s);
+    QVERIFY(startPanel);
+    QVERIFY(startPanel->text().startsWith(u"启动时间："_s));
+    QCOMPARE(app.window->size(), QSize(1000, 700));
+}
+
+void TestStartup::brokenDatabaseStopsBeforeShowing_data()
+{
+    QTest::addColumn<bool>("openHelp");
+    QTest::newRow("yes opens the help page") << true;
+    QTest::newRow("no just ends") << false;
+}
+
+void TestStartup::brokenDatabaseStopsBeforeShowing()
+{
+    QFETCH(bool, openHelp);
+    test::TestHome home;
+    home.writeFile(u"Data2.mdb"_s, QByteArray("garbage, not a database\n").repeated(100));
+    test::ScriptedPrompts prompts;
+    prompts.answer(openHelp ? QMessageBox::Yes : QMessageBox::No);
+    RunningApplication app = StartApplication(prompts);
+    QVERIFY(!app.window);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.at(0).kind, u"ask"_s);
+    QCOMPARE(prompts.shown.at(0).caption, u"澄岚网店通用CSV数据转换工具 V2.03"_s);
+    QVERIFY(prompts.shown.at(0).text.startsWith(u"打开数据库失败，错误信息：\r\n"_s));
+    QCOMPARE(prompts.openedUrls.size(), openHelp ? 1 : 0);
+    if (openHelp)
+        QVERIFY(prompts.openedUrls.at(0).toString().endsWith(u"Grabwick/help/UnRegisterOLEDB.asp"_s));
+}
+
+void TestStartup::unreadableSettingsStopStartup()
+{
+    test::TestHome home;
+    QDir().mkpath(home.file(u"settings/ImageDeleteList.txt"_s));
+    test::ScriptedPrompts prompts;
+    RunningApplication app = StartApplication(prompts);
+    QVERIFY(!app.window);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.at(0).icon, UserPrompts::Icon::Error);
+    QVERIFY(prompts.shown.at(0).text.startsWith(
+        u"初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！\r\n\r\n"_s));
+}
+
+void TestStartup::missingDriverAsksAboutHelpPage()
+{
+    test::TestHome home;
+    test::ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Yes);
+    RunningApplication app = StartApplication(prompts, u"QNOSUCHDRIVER"_s);
+    QVERIFY(!app.window);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.at(0).caption, u"澄岚网店通用CSV数据转换工具"_s);
+    QVERIFY(prompts.shown.at(0).text.startsWith(
+        u"创建主程序窗口失败，软件运行所需的数据库驱动安装错误，错误信息：\r\n"_s));
+    QCOMPARE(prompts.openedUrls.size(), 1);
+    QVERIFY(prompts.openedUrls.at(0).toString().endsWith(u"Grabwick/help/MDACError.asp"_s));
+    QVERIFY(!QFileInfo::exists(home.file(u"Data2.mdb"_s)));
+}
+
+void TestStartup::trayMinimiseAndRestore()
+{
+    test::TestHome home;
+    test::ScriptedPrompts prompts;
+    RunningApplication app = StartApplication(prompts);
+    QVERIFY(app.window);
+    TMainFrm &w = *app.window;
+    w.show();
+    QVERIFY(!w.trayIcon()->isVisible());
+    QCOMPARE(w.trayIcon()->toolTip(), w.windowTitle());
+
+    w.MinimizeToTray();
+    QVERIFY(w.trayIcon()->isVisible());
+    QVERIFY(!w.isVisible());
+
+    w.RestoreFromTray();
+    QVERIFY(w.isVisible());
+    QVERIFY(w.trayIcon()->isVisible()); // the icon stays on
+
+    // With the icon on, the window's own minimise also hides to the tray.
+    w.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!w.isVisible());
+
+    auto *exitAction = w.findChild<QAction *>(u"actTrayExit"_s);
+    QVERIFY(exitAction);
+    QSignalSpy terminate(&w, &TMainFrm::terminateRequested);
+    exitAction->trigger();
+    QCOMPARE(terminate.size(), 1);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

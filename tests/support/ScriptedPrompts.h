@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dialogs/UserPrompts.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace shopcsv::test {
+
+// Answers prompts from a queue and records every one. A prompt that nothing
+// was queued for fails the running test and returns the cancelling answer.
+class ScriptedPrompts final : public UserPrompts
+{
+public:
+    struct Shown
+    {
+        QString kind; // "message", "ask", "open", "save", "dir"
+        QString caption;
+        QString text;
+        Icon icon = Icon::Information;
+    };
+
+    // Queues the answer of the next question.
+    void answer(QMessageBox::StandardButton button) { m_answers.append(button); }
+    // Queues the path the next file or folder dialog gives ("" cancels).
+    void choosePath(const QString &path) { m_paths.append(path); }
+    // Runs while the next message box is open (for example to inspect widgets).
+    void onNextMessage(std::function<void()> action) { m_messageActions.append(std::move(action)); }
+    // Messages may be shown without being queued; questions and dialogs may not.
+    QList<Shown> shown;
+    QList<QUrl> openedUrls;
+
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.constLast().text; }
+    bool allAnswersUsed() const { return m_answers.isEmpty() && m_paths.isEmpty(); }
+
+    void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
+    QMessageBox::StandardButton ask(QWidget *parent, const QString &caption, const QString &text,
+                                    QMessageBox::StandardButtons buttons, Icon icon) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
+    void openUrl(const QUrl &url) override { openedUrls.append(url); }
+
+private:
+    QString takePath(const QString &kind, const QString &caption);
+
+    QList<QMessageBox::StandardButton> m_answers;
+    QStringList m_paths;
+    QList<std::function<void()>> m_messageActions;
+};
+
+} // namespace shopcsv::test
