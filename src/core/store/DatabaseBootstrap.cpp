@@ -128,10 +128,19 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
                 break;
         }
     }
-    if (detail.isEmpty())
-        return true;
-    *failure = {createTablesFailed, detail};
-    return false;
+    if (!detail.isEmpty()) {
+        *failure = {createTablesFailed, detail};
+        return false;
+    }
+    // Indexes are an aid, not part of the schema a database must have: a table
+    // of other columns simply goes without.
+    for (const QString &name : names) {
+        if (const TableSchema *table = FindTableSchema(name)) {
+            for (const QString &columns : table->indexes)
+                dm.exec(dm.dialect().createIndex(table->name, columns), nullptr);
+        }
+    }
+    return true;
 }
 
 bool report(bool ok, const Failure &failure, QString *err)

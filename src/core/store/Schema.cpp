@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace shopcsv {
@@ -135,6 +136,19 @@ QList<TableSchema> buildTables()
                    QStringLiteral("id"), {}});
     tables.append({QStringLiteral("ExFile"), parseColumns(jobColumns.arg(QStringLiteral("导出图片"))),
                    QStringLiteral("id"), {}});
+
+    // Categories are read by parent; items by category, by item (bID) and,
+    // for the link after a copy, by source row.
+    const QMap<QString, QStringList> indexes = {
+        {QStringLiteral("Category"), {QStringLiteral("pID"), QStringLiteral("cImPath")}},
+        {QStringLiteral("BaseData"), {QStringLiteral("cID, TmpID")}},
+        {QStringLiteral("BabyData"), {QStringLiteral("cID"), QStringLiteral("bID")}},
+        {QStringLiteral("BabyNewData"), {QStringLiteral("cID")}},
+        {QStringLiteral("PPData"), {QStringLiteral("cID, id"), QStringLiteral("bID")}},
+        {QStringLiteral("YAData"), {QStringLiteral("cID"), QStringLiteral("bID")}},
+    };
+    for (TableSchema &table : tables)
+        table.indexes = indexes.value(table.name);
     return tables;
 }
 

@@ -28,7 +28,9 @@ struct TableSchema
     QList<ColumnDef> columns;
     QString key;
     // Rows put in right after the table is made (column values as SQL literals).
-    QList<QStringList> fixedRows;
+    QList<QStringList> fixedRows = {};
+    // Indexes the statements of the store need on large tables, each a column list.
+    QStringList indexes = {};
 };
 
 // The nine tables, in the order they are looked for and made.

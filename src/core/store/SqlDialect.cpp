@@ -102,6 +102,15 @@ std::unique_ptr<SqlDialect> SqlDialect::forDriver(const QString &driverName)
     return std::make_unique<SqliteDialect>();
 }
 
+QString SqlDialect::createIndex(const QString &table, const QString &columns) const
+{
+    QString indexName = QStringLiteral("ix_") + table + QLatin1Char('_') + columns;
+    indexName.remove(QLatin1Char(' '));
+    indexName.replace(QLatin1Char(','), QLatin1Char('_'));
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name(indexName) + QStringLiteral(" ON ") + name(table)
+         + QLatin1Char('(') + columns + QLatin1Char(')');
+}
+
 QString SqlDialect::name(const QString &identifier) const
 {
     QString quoted = identifier;

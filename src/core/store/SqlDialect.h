@@ -23,6 +23,8 @@ public:
     static std::unique_ptr<SqlDialect> forDriver(const QString &driverName);
 
     virtual QString createTable(const TableSchema &table) const = 0;
+    // CREATE INDEX IF NOT EXISTS on the columns (a "a, b" list) of the table.
+    QString createIndex(const QString &table, const QString &columns) const;
     // Statements that set up a freshly opened connection.
     virtual QStringList sessionSetup() const { return {}; }
 

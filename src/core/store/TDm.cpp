@@ -1,9 +1,11 @@
 #include "store/TDm.h"
 
+#include "store/ItemListModel.h"
 #include "store/StoreError.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QSqlTableModel>
 
 namespace shopcsv {
 
@@ -36,12 +38,68 @@ TDm::TDm(const QString &driverName, QObject *parent)
 
 TDm::~TDm()
 {
+    // The lists hold queries on the connection: they go before it.
+    delete m_base;
+    delete m_baby;
+    delete m_pp;
+    delete m_im;
+    delete m_ex;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
             db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+ItemListModel *TDm::AdqBase()
+{
+    if (!m_base)
+        m_base = new ItemListModel(*this, QStringLiteral("BaseData"), QStringLiteral("bID"), QStringLiteral("bID"),
+                                   {QStringLiteral("选择")});
+    return m_base;
+}
+
+ItemListModel *TDm::AdqBaby()
+{
+    if (!m_baby)
+        m_baby = new ItemListModel(*this, QStringLiteral("BabyData"), QStringLiteral("ID"), QStringLiteral("ID"),
+                                   {QStringLiteral("选择"), QStringLiteral("宝贝描述")});
+    return m_baby;
+}
+
+ItemListModel *TDm::AdqPP()
+{
+    // Ordered by the Paipai item id, so rows made from the common table (id -1) come first.
+    if (!m_pp)
+        m_pp = new ItemListModel(*this, QStringLiteral("PPData"), QStringLiteral("id"), QStringLiteral("pID"),
+                                 {QStringLiteral("选择")});
+    return m_pp;
+}
+
+namespace {
+QSqlTableModel *makeJobList(const QSqlDatabase &db, const QString &table)
+{
+    auto *model = new QSqlTableModel(nullptr, db);
+    model->setTable(table);
+    model->setEditStrategy(QSqlTableModel::OnFieldChange);
+    model->setSort(0, Qt::AscendingOrder);
+    return model;
+}
+} // namespace
+
+QSqlTableModel *TDm::AdqIm()
+{
+    if (!m_im)
+        m_im = makeJobList(Adc(), QStringLiteral("ImFile"));
+    return m_im;
+}
+
+QSqlTableModel *TDm::AdqEx()
+{
+    if (!m_ex)
+        m_ex = makeJobList(Adc(), QStringLiteral("ExFile"));
+    return m_ex;
 }
 
 QSqlDatabase TDm::Adc() const

@@ -10,7 +10,11 @@
 
 #include <memory>
 
+class QSqlTableModel;
+
 namespace shopcsv {
+
+class ItemListModel;
 
 // The data module: the one database connection of the program and the
 // statements run on it. Created once at start-up, kept until the end.
@@ -44,10 +48,27 @@ public:
     // The engine's message of a failed query or connection.
     static QString errorText(const class QSqlError &error);
 
+    // The first top-level category that the latest tree load read.
+    qint64 FirstRootCategoryID = 0;
+
+    // The item lists of the grids: common, Taobao and Paipai rows of one category.
+    ItemListModel *AdqBase();
+    ItemListModel *AdqBaby();
+    ItemListModel *AdqPP();
+    // The job lists of the import and export dialogs, written as they are edited.
+    // Made on first use, when the connection is open.
+    QSqlTableModel *AdqIm();
+    QSqlTableModel *AdqEx();
+
 private:
     QString m_connectionName;
     std::unique_ptr<SqlDialect> m_dialect;
     QString m_lastStatement;
+    ItemListModel *m_base = nullptr;
+    ItemListModel *m_baby = nullptr;
+    ItemListModel *m_pp = nullptr;
+    QSqlTableModel *m_im = nullptr;
+    QSqlTableModel *m_ex = nullptr;
 };
 
 // Runs a group of statements as one transaction where the engine offers it:

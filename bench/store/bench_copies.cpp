@@ -1,0 +1,95 @@
+// Times the copies between layouts on one category of many rows:
+// Taobao 4 → common (with the link back), common → Taobao, common → Paipai,
+// Taobao 4 → Taobao 5 staging and back.
+#include "config/AppHome.h"
+#include "store/DatabaseBootstrap.h"
+#include "store/FormatCopies.h"
+#include "store/TDm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace shopcsv;
+
+namespace {
+
+void fillBabyData(TDm &dm, int rows)
+{
+    QSqlQuery insert = dm.AdqExec();
+    insert.prepare(QStringLiteral(
+        "insert into BabyData(宝贝名称, 宝贝类目, 店铺类目, 新旧程度, 省, 城市, 出售方式, 宝贝价格, 宝贝数量, 有效期, "
+        "运费承担, 平邮, EMS, 快递, 放入仓库, 开始时间, 宝贝描述, 新图片, 邮费模版ID, 商家编码, 图片1, 图片2, cID) "
+        "values(?, 50010850, ',1,2,', ?, '浙江', '杭州', 'b', ?, 10, 7, ?, 5, 20, 10, ?, '2012-01-01', ?, ?, 0, ?, "
+        "?, ?, 1)"));
+    dm.Adc().transaction();
+    for (int i = 0; i < rows; ++i) {
+        insert.addBindValue(QStringLiteral("2012新款韩版女装修身连衣裙 第%1号").arg(i));
+        insert.addBindValue(i % 3);
+        insert.addBindValue(99.5 + i % 100);
+        insert.addBindValue(i % 2 ? 1 : 2);
+        insert.addBindValue(i % 5 == 0 ? -2 : 0);
+        insert.addBindValue(QStringLiteral("/home/shop/desc/{%1}.htm").arg(i, 8, 16, QLatin1Char('0')));
+        insert.addBindValue(QStringLiteral("pic%1a:1:0:|;pic%1b:1:1:|;pic%1c:2:2:|;").arg(i));
+        insert.addBindValue(QStringLiteral("SKU-%1").arg(i));
+        insert.addBindValue(QStringLiteral("pic%1a").arg(i));
+        insert.addBindValue(QStringLiteral("pic%1b").arg(i));
+        insert.exec();
+    }
+    dm.Adc().commit();
+}
+
+template <typename Step>
+void measure(QTextStream &out, const char *name, int rows, Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString err;
+    const bool ok = step(&err);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    out << QStringLiteral("%1 %2 rows in %3 s = %4 rows/s%5\n")
+               .arg(QString::fromLatin1(name).leftJustified(34))
+               .arg(rows)
+               .arg(seconds, 0, 'f', 3)
+               .arg(rows / seconds, 0, 'f', 0)
+               .arg(ok ? QString() : QStringLiteral("  FAILED: ") + err);
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir home;
+    AppHome::setDir(home.path());
+    TDm dm;
+    QString err;
+    if (!BootstrapStore(dm, AppHome::databaseFile(), &err)) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+    QTextStream out(stdout);
+    fillBabyData(dm, rows);
+    const QString one = QStringLiteral("1");
+    measure(out, "CopyToCommonTable (Taobao4)", rows,
+            [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
+    measure(out, "CopyToCommonTable again (rebuild)", rows,
+            [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
+    measure(out, "CopyFromCommonTable (Paipai)", rows,
+            [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Paipai, one, e); });
+    measure(out, "CopyToCommonTable (Paipai)", rows,
+            [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Paipai, one, e); });
+    measure(out, "CopyFromCommonTable (Taobao4)", rows,
+            [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Taobao4, one, e); });
+    measure(out, "CopyBabyDataToStaging", 2 * rows,
+            [&](QString *e) { return CopyBabyDataToStaging(dm, one, e); });
+    measure(out, "MoveStagingToBabyData", 2 * rows,
+            [&](QString *e) { return MoveStagingToBabyData(dm, one, e); });
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "store/CategoryStore.h"
+
+#include "store/IdList.h"
+#include "store/ShopFormatInfo.h"
+#include "store/StoreError.h"
+#include "store/TDm.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace shopcsv {
+
+namespace {
+
+void requireIdText(const QString &idText)
+{
+    if (!IsIdText(idText))
+        throw StoreError(InvalidIdListMessage(idText));
+}
+
+void requireIdList(const QString &idList)
+{
+    if (!IsIdList(idList))
+        throw StoreError(InvalidIdListMessage(idList));
+}
+
+QSqlQuery runBound(TDm &dm, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query = dm.AdqExec();
+    if (!query.prepare(statement))
+        throw StoreError(TDm::errorText(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(TDm::errorText(query.lastError()));
+    return query;
+}
+
+QStringList readIds(TDm &dm, const QString &statement)
+{
+    QSqlQuery query = dm.AdqExec();
+    if (!query.exec(statement))
+        throw StoreError(TDm::errorText(query.lastError()));
+    QStringList ids;
+    while (query.next())
+        ids << query.value(0).toString();
+    return ids;
+}
+
+qint64 insertCategory(TDm &dm, const QString &name, const QString &imPath, qint64 parentId, int typeId,
+                      bool visible)
+{
+    QSqlQuery query =
+        runBound(dm, QStringLiteral("Insert into category(cName,cImPath,pID,tID,isVisible) values(?,?,?,?,?)"),
+                 {BoundText(name), BoundText(imPath), parentId, typeId, visible ? -1 : 0});
+    // The id of our own insert, not the highest id of the table.
+    return query.lastInsertId().toLongLong();
+}
+
+} // namespace
+
+qint64 AddCategory(TDm &dm, const QString &name, const QString &imPath, qint64 parentId, int typeId, bool visible)
+{
+    return insertCategory(dm, name, imPath, parentId, typeId, visible);
+}
+
+void UpdateCategory(TDm &dm, const QString &idText, const QString &name, const QString &imPath, int typeId)
+{
+    requireIdText(idText);
+    runBound(dm, QStringLiteral("Update category Set cName=?,cImPath=?,tID=? Where cId=") + idText,
+             {BoundText(name), BoundText(imPath), typeId});
+}
+
+void ShowCategories(TDm &dm, const QString &idList)
+{
+    requireIdList(idList);
+    dm.execOrThrow(QStringLiteral("Update category Set isVisible = -1 Where cId in (") + idList + QLatin1Char(')'));
+}
+
+qint64 CopyCategory(TDm &dm, const QString &name, const QString &imPath, int typeId)
+{
+    return insertCategory(dm, name, imPath, 0, typeId, true);
+}
+
+qint64 FindCategoryByPath(TDm &dm, const QString &imPath)
+{
+    QSqlQuery query =
+        runBound(dm, QStringLiteral("Select cID from Category where cImPath = ? order by cID"), {BoundText(imPath)});
+    return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+void DeleteCategoryItems(TDm &dm, const QString &idList)
+{
+    requireIdList(idList);
+    StoreTransaction transaction(dm);
+    for (const QString &table : ItemTables())
+        dm.execOrThrow(QStringLiteral("Delete From ") + table + QStringLiteral("  Where cId in (") + idList
+                       + QLatin1Char(')'));
+    QString err;
+    if (!transaction.commit(&err))
+        throw StoreError(err);
+}
+
+void DeleteCategories(TDm &dm, const QString &idList)
+{
+    requireIdList(idList);
+    StoreTransaction transaction(dm);
+    DeleteCategoryItems(dm, idList);
+    dm.execOrThrow(QStringLiteral("Delete From category Where cID in (") + idList + QLatin1Char(')'));
+    QString err;
+    if (!transaction.commit(&err))
+        throw StoreError(err);
+}
+
+QString GetDescendantIds(TDm &dm, const QString &idText)
+{
+    requireIdText(idText);
+    // The whole level is read before descending.
+    const QStringList children = readIds(dm, QStringLiteral("Select cID from Category where pID=") + idText);
+    QString result = children.join(QLatin1Char(','));
+    for (const QString &child : children) {
+        const QString below = GetDescendantIds(dm, child);
+        if (below.isEmpty())
+            continue;
+        if (!result.isEmpty())
+            result += QLatin1Char(',');
+        result += below;
+    }
+    return result;
+}
+
+QString GetCategoryIdList(TDm &dm, const QString &idText)
+{
+    requireIdText(idText);
+    const QStringList self = readIds(dm, QStringLiteral("Select cID from Category where cID=") + idText);
+    QString result = self.isEmpty() ? QString() : self.constFirst();
+    const QString below = GetDescendantIds(dm, idText);
+    if (!result.isEmpty() && !below.isEmpty())
+        result += QLatin1Char(',');
+    return result + below;
+}
+
+void ListChildCategories(TDm &dm, std::vector<std::unique_ptr<TCategory>> &list, qint64 parentId)
+{
+    QSqlQuery query = dm.AdqExec();
+    if (!query.exec(QStringLiteral("Select cID,cName from Category where pID=") + QString::number(parentId)))
+        throw StoreError(TDm::errorText(query.lastError()));
+    while (query.next()) {
+        auto record = std::make_unique<TCategory>();
+        record->ID = query.value(0).toLongLong();
+        record->Name = query.value(1).toString();
+        list.push_back(std::move(record));
+    }
+}
+
+} // namespace shopcsv

@@ -1,0 +1,412 @@
+#include "store/FormatCopies.h"
+
+#include "config/RegexUtils.h"
+#include "store/IdList.h"
+#include "store/StoreError.h"
+#include "store/TDm.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <utility>
+
+namespace shopcsv {
+
+namespace {
+
+using ColumnMap = QList<std::pair<QString, QString>>; // target column, value expression
+
+QString copyStatement(const QString &target, const ColumnMap &columns, const QString &source,
+                      const QString &idList)
+{
+    QStringList names;
+    QStringList values;
+    for (const auto &[name, value] : columns) {
+        names << name;
+        values << value;
+    }
+    return QStringLiteral("insert into ") + target + QLatin1Char('(') + names.join(QLatin1Char(','))
+         + QStringLiteral(") Select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source
+         + QStringLiteral(" where cID in (") + idList + QLatin1Char(')');
+}
+
+ColumnMap same(const QStringList &columns)
+{
+    ColumnMap map;
+    for (const QString &column : columns)
+        map.append({column, column});
+    return map;
+}
+
+QString text(const char *literal)
+{
+    return QLatin1Char('\'') + QString::fromUtf8(literal) + QLatin1Char('\'');
+}
+
+ColumnMap commonFromTaobao(const SqlDialect &d)
+{
+    const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
+    return {
+        {QStringLiteral("商品名称"), QStringLiteral("宝贝名称")},
+        {QStringLiteral("商品数量"), QStringLiteral("宝贝数量")},
+        {QStringLiteral("商品价格"), QStringLiteral("宝贝价格")},
+        {QStringLiteral("图片1"), QStringLiteral("图片1")},
+        {QStringLiteral("图片2"), QStringLiteral("图片2")},
+        {QStringLiteral("图片3"), QStringLiteral("图片3")},
+        {QStringLiteral("图片4"), QStringLiteral("图片4")},
+        {QStringLiteral("图片5"), QStringLiteral("图片5")},
+        {QStringLiteral("商品描述"), QStringLiteral("宝贝描述")},
+        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 = 0"), text("全新"),
+                                         iif(QStringLiteral("新旧程度 = 1"), text("二手"), text("闲置")))},
+        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = 'b'"), text("一口价"), text("拍卖"))},
+        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
+        {QStringLiteral("省"), QStringLiteral("省")},
+        {QStringLiteral("市"), QStringLiteral("城市")},
+        {QStringLiteral("有效期"), QStringLiteral("有效期")},
+        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 = 2"), text("卖家"),
+                                         iif(QStringLiteral("邮费模版ID = 0"), text("买家"), text("模板")))},
+        {QStringLiteral("平邮"), QStringLiteral("平邮")},
+        {QStringLiteral("EMS"), QStringLiteral("EMS")},
+        {QStringLiteral("快递"), QStringLiteral("快递")},
+        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
+        {QStringLiteral("发票"), QStringLiteral("发票")},
+        {QStringLiteral("保修"), QStringLiteral("保修")},
+        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
+        {QStringLiteral("橱窗"), QStringLiteral("橱窗推荐")},
+        {QStringLiteral("上架选项"), iif(QStringLiteral("放入仓库 = 0"), text("立即"),
+                                         iif(QStringLiteral("放入仓库 = -2"), text("仓库"), text("定时")))},
+        {QStringLiteral("上架时间"), QStringLiteral("开始时间")},
+        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
+        {QStringLiteral("cID"), QStringLiteral("cID")},
+        {QStringLiteral("选择"), QStringLiteral("选择")},
+        {QStringLiteral("TmpID"), QStringLiteral("ID")},
+    };
+}
+
+ColumnMap commonFromPaipai(const SqlDialect &d)
+{
+    const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
+    return {
+        {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
+        {QStringLiteral("商品数量"), QStringLiteral("商品数量")},
+        {QStringLiteral("商品价格"), QStringLiteral("价格")},
+        {QStringLiteral("图片1"), QStringLiteral("图片")},
+        {QStringLiteral("图片2"), QStringLiteral("图片2")},
+        {QStringLiteral("图片3"), QStringLiteral("图片3")},
+        {QStringLiteral("图片4"), QStringLiteral("图片4")},
+        {QStringLiteral("图片5"), QStringLiteral("图片5")},
+        {QStringLiteral("商品描述"), QStringLiteral("商品详情")},
+        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 = '1'"), text("全新"), text("二手"))},
+        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = 'b'"), text("一口价"), text("拍卖"))},
+        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
+        {QStringLiteral("省"), QStringLiteral("省")},
+        {QStringLiteral("市"), QStringLiteral("市")},
+        {QStringLiteral("有效期"), QStringLiteral("有效期")},
+        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 = '1'"), text("卖家"),
+                                         iif(QStringLiteral("运费承担 = '2'"), text("买家"), text("模板")))},
+        {QStringLiteral("平邮"), QStringLiteral("平邮")},
+        {QStringLiteral("EMS"), QStringLiteral("EMS")},
+        {QStringLiteral("快递"), QStringLiteral("快递")},
+        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
+        {QStringLiteral("发票"), QStringLiteral("有发票")},
+        {QStringLiteral("保修"), QStringLiteral("有保修")},
+        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
+        {QStringLiteral("橱窗"), QStringLiteral("橱窗")},
+        {QStringLiteral("上架选项"), iif(QStringLiteral("上架选项 = '1'"), text("立即"),
+                                         iif(QStringLiteral("上架选项 = '2'"), text("仓库"), text("定时")))},
+        {QStringLiteral("上架时间"), QStringLiteral("定时上架")},
+        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
+        {QStringLiteral("cID"), QStringLiteral("cID")},
+        {QStringLiteral("选择"), QStringLiteral("选择")},
+        {QStringLiteral("TmpID"), QStringLiteral("pID")},
+    };
+}
+
+// The main pictures as a Taobao 4 picture list; an empty slot keeps its index.
+QString pictureListExpression(const SqlDialect &d)
+{
+    QStringList entries;
+    for (int k = 1; k <= 5; ++k) {
+        const QString column = QStringLiteral("图片%1").arg(k);
+        entries << d.iif(column + QStringLiteral("<>''"),
+                         d.concat({column, QStringLiteral("':0:%1:|;'").arg(k - 1)}), QStringLiteral("''"));
+    }
+    return d.concat(entries);
+}
+
+ColumnMap taobaoFromCommon(const SqlDialect &d)
+{
+    const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
+    return {
+        {QStringLiteral("宝贝名称"), QStringLiteral("商品名称")},
+        {QStringLiteral("宝贝数量"), QStringLiteral("商品数量")},
+        {QStringLiteral("宝贝价格"), QStringLiteral("商品价格")},
+        {QStringLiteral("新图片"), pictureListExpression(d)},
+        {QStringLiteral("宝贝描述"), QStringLiteral("商品描述")},
+        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 ='全新'"), QStringLiteral("0"),
+                                         iif(QStringLiteral("新旧程度 ='二手'"), QStringLiteral("1"),
+                                             QStringLiteral("2")))},
+        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = '一口价'"), text("b"), text("a"))},
+        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
+        {QStringLiteral("省"), QStringLiteral("省")},
+        {QStringLiteral("城市"), QStringLiteral("市")},
+        {QStringLiteral("有效期"), QStringLiteral("有效期")},
+        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 ='卖家'"), QStringLiteral("2"), QStringLiteral("1"))},
+        {QStringLiteral("平邮"), QStringLiteral("平邮")},
+        {QStringLiteral("EMS"), QStringLiteral("EMS")},
+        {QStringLiteral("快递"), QStringLiteral("快递")},
+        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
+        {QStringLiteral("发票"), QStringLiteral("发票")},
+        {QStringLiteral("保修"), QStringLiteral("保修")},
+        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
+        {QStringLiteral("橱窗推荐"), QStringLiteral("橱窗")},
+        {QStringLiteral("放入仓库"), iif(QStringLiteral("上架选项 = '立即'"), QStringLiteral("0"),
+                                         iif(QStringLiteral("上架选项 = '仓库'"), QStringLiteral("-2"),
+                                             QStringLiteral("-1010")))},
+        {QStringLiteral("开始时间"), QStringLiteral("上架时间")},
+        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
+        {QStringLiteral("邮费模版ID"), iif(QStringLiteral("运费承担 ='模板'"), QStringLiteral("1"), QStringLiteral("0"))},
+        {QStringLiteral("bID"), QStringLiteral("bID")},
+        {QStringLiteral("cID"), QStringLiteral("cID")},
+        {QStringLiteral("选择"), QStringLiteral("选择")},
+    };
+}
+
+ColumnMap paipaiFromCommon(const SqlDialect &d)
+{
+    const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
+    return {
+        {QStringLiteral("id"), QStringLiteral("-1")},
+        {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
+        {QStringLiteral("商品数量"), QStringLiteral("商品数量")},
+        {QStringLiteral("价格"), QStringLiteral("商品价格")},
+        {QStringLiteral("图片"), QStringLiteral("图片1")},
+        {QStringLiteral("图片2"), QStringLiteral("图片2")},
+        {QStringLiteral("图片3"), QStringLiteral("图片3")},
+        {QStringLiteral("图片4"), QStringLiteral("图片4")},
+        {QStringLiteral("图片5"), QStringLiteral("图片5")},
+        {QStringLiteral("商品详情"), QStringLiteral("商品描述")},
+        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 ='全新'"), text("1"), text("2"))},
+        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = '一口价'"), text("b"), text("a"))},
+        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
+        {QStringLiteral("省"), QStringLiteral("省")},
+        {QStringLiteral("市"), QStringLiteral("市")},
+        {QStringLiteral("有效期"), QStringLiteral("有效期")},
+        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 = '卖家'"), text("1"),
+                                         iif(QStringLiteral("运费承担 = '买家'"), text("2"), text("3")))},
+        {QStringLiteral("平邮"), QStringLiteral("平邮")},
+        {QStringLiteral("EMS"), QStringLiteral("EMS")},
+        {QStringLiteral("快递"), QStringLiteral("快递")},
+        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
+        {QStringLiteral("有发票"), QStringLiteral("发票")},
+        {QStringLiteral("有保修"), QStringLiteral("保修")},
+        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
+        {QStringLiteral("橱窗"), QStringLiteral("橱窗")},
+        {QStringLiteral("上架选项"), iif(QStringLiteral("上架选项 = '立即'"), text("1"),
+                                         iif(QStringLiteral("上架选项 = '仓库'"), text("2"), text("3")))},
+        {QStringLiteral("定时上架"), QStringLiteral("上架时间")},
+        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
+        {QStringLiteral("bID"), QStringLiteral("bID")},
+        {QStringLiteral("cID"), QStringLiteral("cID")},
+        {QStringLiteral("选择"), QStringLiteral("选择")},
+    };
+}
+
+// The 45 columns the two Taobao layouts share.
+const QStringList &taobaoSharedColumns()
+{
+    static const QStringList columns = QStringLiteral(
+        "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,"
+        "发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,"
+        "新图片,视频,销售属性组合,用户输入ID串,用户输入名值对,商家编码,销售属性别名,代充类型,数字ID,图片1,图片2,图片3,"
+        "图片4,图片5,bID,cID,选择")
+                                          .split(QLatin1Char(','));
+    return columns;
+}
+
+ColumnMap taobaoLayoutCopy(const QList<std::pair<QString, QString>> &conversions)
+{
+    ColumnMap map = same(taobaoSharedColumns());
+    for (auto &[name, value] : map) {
+        for (const auto &[converted, expression] : conversions) {
+            if (name == converted)
+                value = expression;
+        }
+    }
+    return map;
+}
+
+ColumnMap taobao4FromTaobao5(const SqlDialect &d)
+{
+    return taobaoLayoutCopy({
+        {QStringLiteral("新旧程度"),
+         d.iif(QStringLiteral("新旧程度=1"), QStringLiteral("0"),
+               d.iif(QStringLiteral("新旧程度=2"), QStringLiteral("2"), QStringLiteral("1")))},
+        {QStringLiteral("出售方式"), d.iif(QStringLiteral("出售方式=1"), QStringLiteral("'b'"), QStringLiteral("'a'"))},
+        {QStringLiteral("运费承担"), d.iif(QStringLiteral("运费承担=1"), QStringLiteral("2"), QStringLiteral("1"))},
+        {QStringLiteral("放入仓库"), d.iif(QStringLiteral("放入仓库=2"), QStringLiteral("-2"), QStringLiteral("0"))},
+    });
+}
+
+ColumnMap taobao5FromTaobao4(const SqlDialect &d)
+{
+    return taobaoLayoutCopy({
+        {QStringLiteral("新旧程度"),
+         d.iif(QStringLiteral("新旧程度=0"), QStringLiteral("1"),
+               d.iif(QStringLiteral("新旧程度=2"), QStringLiteral("2"), QStringLiteral("3")))},
+        {QStringLiteral("出售方式"), d.iif(QStringLiteral("出售方式='b'"), QStringLiteral("1"), QStringLiteral("2"))},
+        {QStringLiteral("运费承担"), d.iif(QStringLiteral("运费承担=1"), QStringLiteral("2"), QStringLiteral("1"))},
+        {QStringLiteral("放入仓库"),
+         d.iif(QStringLiteral("放入仓库=0"), QStringLiteral("1"),
+               d.iif(QStringLiteral("放入仓库=-2"), QStringLiteral("2"), QStringLiteral("1")))},
+    });
+}
+
+bool refuse(const QString &idList, QString *err)
+{
+    *err = InvalidIdListMessage(idList);
+    return false;
+}
+
+qint64 highestId(TDm &dm, const QString &table, const QString &key)
+{
+    return dm.scalar(QStringLiteral("select coalesce(max(") + key + QStringLiteral("), 0) from ") + table)
+        .toLongLong();
+}
+
+// Rewrites 新图片 of the rows above afterId in the listed categories.
+void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QString &idList,
+                       QString (*shift)(const QString &))
+{
+    QSqlQuery select = dm.AdqExec();
+    if (!select.exec(QStringLiteral("select ID, 新图片 from ") + table + QStringLiteral(" where ID > ")
+                     + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
+                     + QStringLiteral(") and 新图片 <> ''")))
+        throw StoreError(TDm::errorText(select.lastError()));
+    QSqlQuery update = dm.AdqExec();
+    if (!update.prepare(QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ? where ID = ?")))
+        throw StoreError(TDm::errorText(update.lastError()));
+    while (select.next()) {
+        const QString before = select.value(1).toString();
+        const QString after = shift(before);
+        if (after == before)
+            continue;
+        update.addBindValue(after);
+        update.addBindValue(select.value(0));
+        if (!update.exec())
+            throw StoreError(TDm::errorText(update.lastError()));
+    }
+}
+
+// Runs body in one transaction; a StoreError becomes false with its message.
+template <typename Body>
+bool inTransaction(TDm &dm, QString *err, Body body)
+{
+    try {
+        StoreTransaction transaction(dm);
+        body();
+        return transaction.commit(err);
+    } catch (const StoreError &e) {
+        *err = e.message();
+        return false;
+    }
+}
+
+} // namespace
+
+QString ShiftPictureFlagsToTaobao4(const QString &pictureList)
+{
+    static const QRegularExpression one(QStringLiteral("([^;:]*?:)1(:\\d:)"));
+    static const QRegularExpression two(QStringLiteral("([^;:]*?:)2(:\\d:)"));
+    // 1 first, then 2: no flag moves twice.
+    return RegexReplace(RegexReplace(pictureList, one, QStringLiteral("$1\\0$2")), two, QStringLiteral("$1\\1$2"));
+}
+
+QString ShiftPictureFlagsToTaobao5(const QString &pictureList)
+{
+    static const QRegularExpression one(QStringLiteral("([^;:]*?:)1(:\\d:)"));
+    static const QRegularExpression zero(QStringLiteral("([^;:]*?:)0(:\\d:)"));
+    return RegexReplace(RegexReplace(pictureList, one, QStringLiteral("$1\\2$2")), zero, QStringLiteral("$1\\1$2"));
+}
+
+bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err)
+{
+    if (!IsIdList(idList))
+        return refuse(idList, err);
+    const SqlDialect &d = dm.dialect();
+    return inTransaction(dm, err, [&] {
+        dm.execOrThrow(QStringLiteral("Delete From BaseData Where cID in (") + idList + QLatin1Char(')'));
+        QString source;
+        QString sourceKey;
+        if (format == ShopFormat::Taobao4) {
+            dm.execOrThrow(copyStatement(QStringLiteral("BaseData"), commonFromTaobao(d), QStringLiteral("BabyData"),
+                                         idList));
+            source = QStringLiteral("BabyData");
+            sourceKey = QStringLiteral("ID");
+        } else if (format == ShopFormat::Paipai) {
+            dm.execOrThrow(copyStatement(QStringLiteral("BaseData"), commonFromPaipai(d), QStringLiteral("PPData"),
+                                         idList));
+            source = QStringLiteral("PPData");
+            sourceKey = QStringLiteral("pID");
+        } else {
+            return;
+        }
+        // Only the common rows just made: TmpID values of other sources and
+        // categories name rows of other tables.
+        dm.execOrThrow(d.joinedUpdate(source, QStringLiteral("BaseData"), QStringLiteral("bID = s.bID"),
+                                      QStringLiteral("s.TmpID = t.") + sourceKey + QStringLiteral(" and s.cID = t.cID")
+                                          + QStringLiteral(" and t.cID in (") + idList + QLatin1Char(')')));
+    });
+}
+
+bool CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err)
+{
+    if (!IsIdList(idList))
+        return refuse(idList, err);
+    const SqlDialect &d = dm.dialect();
+    if (format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5)
+        return dm.exec(copyStatement(QStringLiteral("BabyData"), taobaoFromCommon(d), QStringLiteral("BaseData"),
+                                     idList),
+                       err);
+    if (format == ShopFormat::Paipai)
+        return dm.exec(copyStatement(QStringLiteral("PPData"), paipaiFromCommon(d), QStringLiteral("BaseData"),
+                                     idList),
+                       err);
+    return true;
+}
+
+bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err)
+{
+    if (!IsIdList(idList))
+        return refuse(idList, err);
+    const bool ok = inTransaction(dm, err, [&] {
+        const qint64 before = highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
+        dm.execOrThrow(copyStatement(QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
+                                     QStringLiteral("BabyNewData"), idList));
+        dm.execOrThrow(QStringLiteral("Delete From BabyNewData"));
+        // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
+        shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4);
+    });
+    if (!ok)
+        *err += QStringLiteral("\r\n") + dm.lastStatement();
+    return ok;
+}
+
+bool CopyBabyDataToStaging(TDm &dm, const QString &idList, QString *err)
+{
+    if (!IsIdList(idList))
+        return refuse(idList, err);
+    return inTransaction(dm, err, [&] {
+        const qint64 before = highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
+        dm.execOrThrow(copyStatement(QStringLiteral("BabyNewData"), taobao5FromTaobao4(dm.dialect()),
+                                     QStringLiteral("BabyData"), idList));
+        shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, idList, ShiftPictureFlagsToTaobao5);
+    });
+}
+
+bool ClearStaging(TDm &dm, QString *err)
+{
+    return dm.exec(QStringLiteral("Delete From BabyNewData"), err);
+}
+
+} // namespace shopcsv

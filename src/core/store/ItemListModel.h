@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace shopcsv {
+
+class TDm;
+
+// The items of one category in one item table, as the grids show them. Rows
+// are read a page at a time when they are looked at and only a few pages are
+// kept, so a category of 100,000 items opens at once and memory stays small.
+// The editable columns (选择, and 宝贝描述 of the Taobao list) are written to
+// the table as soon as they are edited.
+class ItemListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    // orderKey sorts the list; rowKey identifies a row (ties of orderKey go by it).
+    ItemListModel(TDm &dm, const QString &table, const QString &orderKey, const QString &rowKey,
+                  const QStringList &editableColumns, QObject *parent = nullptr);
+
+    const QString &table() const { return m_table; }
+    // Closes the list and opens it on the rows of the category. Throws StoreError.
+    void openCategory(const QString &idText);
+    void close();
+    bool isOpen() const { return !m_categoryId.isEmpty(); }
+    // Runs the list's statement again (opens nothing when it is closed). Throws StoreError.
+    void requery();
+    QString statement() const;
+
+    // Makes the first row whose column equals value current; keeps the current
+    // row and returns false when there is none. Throws StoreError.
+    bool locate(const QString &column, qint64 value);
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+    QVariant currentValue(const QString &column) const;
+    QVariant value(int row, const QString &column) const;
+    // The number of rows of the list.
+    qint64 totalRows() const { return m_totalRows; }
+    // The columns of the table, in order.
+    const QSqlRecord &record() const { return m_record; }
+    // The values of one column for the given rows, read in one pass. Throws StoreError.
+    QVariantList columnValues(const QString &column, const QList<int> &rows) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    void currentRowChanged(int row);
+    // An edit the table refused; the cell keeps its stored value.
+    void editFailed(const QString &message);
+
+private:
+    static constexpr int PageSize = 256;
+    static constexpr int PagesKept = 64;
+    using Page = QList<QVariantList>;
+
+    void runStatement();
+    bool isCheckColumn(int column) const { return column == m_checkColumn; }
+    const QVariantList *rowValues(int row) const;
+    QString orderClause() const;
+
+    TDm &m_dm;
+    QString m_table;
+    QString m_orderKey;
+    QString m_rowKey;
+    QStringList m_editableColumns;
+    QString m_categoryId;
+    int m_currentRow = -1;
+    int m_checkColumn = -1;
+    qint64 m_totalRows = 0;
+    QSqlRecord m_record;
+    // Pages read, by page number, and the order they were last used in.
+    mutable QHash<int, Page> m_pages;
+    mutable QList<int> m_pageUse;
+};
+
+// Which item lists an operation works on.
+enum class ItemLists : int {
+    All = 0,
+    Base = 1,
+    Baby = 2,
+    PP = 3,
+};
+
+// Opens the selected lists on the category's rows and moves each to the row
+// whose key equals keyValue. Throws StoreError.
+void OpenItemLists(TDm &dm, const QString &idText, qint64 keyValue, ItemLists which);
+// Re-runs the selected lists (opening closed ones on their last category) and
+// moves each to the row whose own key (bID, ID, pID) equals keyValue.
+void RefreshItemLists(TDm &dm, qint64 keyValue, ItemLists which);
+
+} // namespace shopcsv

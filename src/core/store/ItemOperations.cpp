@@ -1,0 +1,79 @@
+#include "store/ItemOperations.h"
+
+#include "store/IdList.h"
+#include "store/ShopFormatInfo.h"
+#include "store/StoreError.h"
+#include "store/TDm.h"
+
+namespace shopcsv {
+
+namespace {
+
+// Runs one statement per item table in one transaction.
+bool runOnItemTables(TDm &dm, const QString &head, const QString &tail, QString *err)
+{
+    StoreTransaction transaction(dm);
+    for (const QString &table : ItemTables()) {
+        if (!dm.exec(head + table + tail, err))
+            return false;
+    }
+    return transaction.commit(err);
+}
+
+bool refuseIdList(const QString &idList, QString *err)
+{
+    *err = InvalidIdListMessage(idList);
+    return false;
+}
+
+} // namespace
+
+bool SetCheckMarks(TDm &dm, ShopFormat, const QString &idList, TickMode mode, QString *err)
+{
+    if (!IsIdList(idList))
+        return refuseIdList(idList, err);
+    const SqlDialect &sql = dm.dialect();
+    QString value;
+    switch (mode) {
+    case TickMode::Tick:
+        value = sql.trueValue();
+        break;
+    case TickMode::Reverse:
+        value = sql.iif(sql.isTrue(QStringLiteral("选择")), sql.falseValue(), sql.trueValue());
+        break;
+    case TickMode::Untick:
+        value = sql.falseValue();
+        break;
+    }
+    return runOnItemTables(dm, QStringLiteral("Update "),
+                           QStringLiteral(" Set 选择=") + value + QStringLiteral(" where bID  in (") + idList
+                               + QLatin1Char(')'),
+                           err);
+}
+
+bool ClearCheckMarks(TDm &dm, const QString &idText, QString *err)
+{
+    if (!IsIdText(idText))
+        return refuseIdList(idText, err);
+    return runOnItemTables(dm, QStringLiteral("Update "), QStringLiteral(" Set 选择=0 where cID=") + idText, err);
+}
+
+bool DeleteItems(TDm &dm, ShopFormat, const QString &idList, QString *err)
+{
+    if (!IsIdList(idList))
+        return refuseIdList(idList, err);
+    return runOnItemTables(dm, QStringLiteral("Delete From "),
+                           QStringLiteral("  Where bId in (") + idList + QLatin1Char(')'), err);
+}
+
+bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId)
+{
+    const QString table = format == ShopFormat::Taobao5 ? TableNameOfKind(ShopFormat::Taobao4)
+                                                        : TableNameOfKind(format);
+    // "exists" stops at the first row; a count would read the whole category.
+    const QVariant found = dm.scalar(QStringLiteral("Select 1 from ") + table + QStringLiteral(" where cID=")
+                                     + QString::number(categoryId) + QStringLiteral(" limit 1"));
+    return found.isValid();
+}
+
+} // namespace shopcsv

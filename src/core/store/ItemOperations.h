@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/ShopFormat.h"
+
+#include <QString>
+
+namespace shopcsv {
+
+class TDm;
+
+// How SetCheckMarks changes 选择.
+enum class TickMode : int {
+    Tick = 0,
+    Reverse = 1,
+    Untick = 2,
+};
+
+// Ticks, reverses or unticks the items of idList (bIDs) in all four item
+// tables, as one transaction. The format is not used: an item's rows in every
+// format change together.
+bool SetCheckMarks(TDm &dm, ShopFormat format, const QString &idList, TickMode mode, QString *err);
+// Unticks every item of the category (not of its sub-categories).
+bool ClearCheckMarks(TDm &dm, const QString &idText, QString *err);
+// Deletes the items of idList (bIDs) from all four item tables; never the staging table.
+bool DeleteItems(TDm &dm, ShopFormat format, const QString &idList, QString *err);
+// Whether the category has rows of the format (Taobao 5 counts the Taobao table).
+// Throws StoreError.
+bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId);
+
+} // namespace shopcsv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/TDm.h"
+#include "TestHome.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+namespace shopcsv::test {
+
+// A bootstrapped item store in a fresh home folder.
+class TestStore
+{
+public:
+    TestStore();
+
+    TestHome home;
+    TDm dm;
+
+    // Runs a statement with bound values; fails the test on an error.
+    void exec(const QString &statement, const QVariantList &values = {});
+    // The rows of a query, each as its cells joined by "|" (NULL as "<null>").
+    QStringList rows(const QString &statement);
+    // The first cell of the first row.
+    QString value(const QString &statement);
+    // Adds a category row and returns its id.
+    qint64 addCategory(const QString &name, qint64 parent = 0, bool visible = true, const QString &path = {});
+};
+
+} // namespace shopcsv::test
