@@ -31,7 +31,7 @@ public:
         TransferDirection direction);
 
     // A Paipai picture: relativePath below sourceFolder to the same place below
-    // targetFolder, sub-folders included ("/" or "\\" both separate them).
+    // targetFolder, sub-folders included ("/" or "\" both separate them).
     // Target on success, else empty.
     QString copyRelative(const QString &relativePath, const QString &sourceFolder, const QString &targetFolder);
 
