@@ -1,0 +1,169 @@
+#include "content/DescriptionFiles.h"
+
+#include "config/AppHome.h"
+#include "config/PathUtils.h"
+#include "config/TextCodec.h"
+#include "content/FileCopy.h"
+#include "content/SafeNames.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace shopcsv {
+
+namespace {
+
+// The folder made last on this thread; an import writes ~100,000 files and
+// should not ask the file system for the folder each time.
+thread_local QString madeDescFolder;
+
+QString descFolderPath()
+{
+    return AppHome::file(QStringLiteral("desc"));
+}
+
+QString makeDescFolder()
+{
+    const QString folder = descFolderPath();
+    QDir().mkpath(folder);
+    madeDescFolder = folder;
+    return folder;
+}
+
+// name + extension, the name growing by the counter while the path is taken.
+class NameCounter
+{
+public:
+    explicit NameCounter(const QString &fileName)
+        : m_stem(StripExtension(fileName))
+        , m_extension(fileName.mid(m_stem.size()))
+    { }
+    QString name() const { return m_stem + m_extension; }
+    void next() { m_stem += QString::number(m_counter++); }
+
+private:
+    QString m_stem;
+    QString m_extension;
+    int m_counter = 0;
+};
+
+// Creates a new file; false with the reason when it cannot, and with
+// taken set when the name is in use already.
+bool createNew(const QString &path, const QByteArray &bytes, bool *taken, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        const QFileInfo info(path);
+        *taken = info.exists() || info.isSymLink();
+        *error = file.errorString();
+        return false;
+    }
+    *taken = false;
+    if (file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+QString newDescName()
+{
+    const QUuid id = QUuid::createUuid();
+    if (!id.isNull())
+        return id.toString(QUuid::WithBraces);
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+}
+
+} // namespace
+
+QString DescFolder()
+{
+    const QString folder = descFolderPath();
+    return folder == madeDescFolder ? folder : makeDescFolder();
+}
+
+QString UniqueDescPath(const QString &fileName)
+{
+    const QString folder = DescFolder();
+    NameCounter name(fileName);
+    QString candidate = JoinPath(folder, name.name());
+    while (QFileInfo::exists(candidate)) {
+        name.next();
+        candidate = JoinPath(folder, name.name());
+    }
+    return candidate;
+}
+
+QString WriteDescFile(const QString &text, QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    error->clear();
+    QString plain = text;
+    plain.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    const QByteArray bytes = EncodeLocalText(plain) + QByteArrayLiteral("\r\n");
+
+    NameCounter name(newDescName() + QStringLiteral(".htm"));
+    bool remade = false;
+    QString folder = DescFolder();
+    for (;;) {
+        const QString path = JoinPath(folder, name.name());
+        bool taken = false;
+        if (createNew(path, bytes, &taken, error)) {
+            error->clear();
+            return path;
+        }
+        if (taken) {
+            name.next();
+            continue;
+        }
+        // The folder may have gone since it was made; make it once more.
+        if (remade || QFileInfo(folder).isDir())
+            return QString();
+        folder = makeDescFolder();
+        remade = true;
+    }
+}
+
+DescValueKind ClassifyDescValue(const QString &text)
+{
+    // A character of a file name. Each path part starts with a separator that
+    // the class leaves out, so the parts split one way only and a long
+    // description text is refused in linear time.
+    static const QString nameChar = QStringLiteral("[^\\\\/?:*\"<>|]");
+    static const QRegularExpression drivePath(
+        QStringLiteral("\\A[A-Za-z]:(?:\\\\") + nameChar + QStringLiteral("+)*\\.html?\\z"));
+    static const QRegularExpression rootedPath(QStringLiteral("\\A(?:/") + nameChar + QStringLiteral("+)+\\.html?\\z"));
+    static const QRegularExpression bareName(QStringLiteral("\\A") + nameChar + QStringLiteral("*\\.html?\\z"));
+
+    if (drivePath.match(text).hasMatch())
+        return DescValueKind::AbsolutePath;
+    if (PathSeparator() == QLatin1Char('/') && rootedPath.match(text).hasMatch())
+        return DescValueKind::AbsolutePath;
+    if (bareName.match(text).hasMatch())
+        return DescValueKind::FileName;
+    return DescValueKind::Text;
+}
+
+QString CopyDescFileToStore(const QString &source)
+{
+    const QString name = FileNameOf(source);
+    if (!IsSafePictureName(name) || !IsDescriptionFile(source))
+        return QString();
+    return CopyFileForced(source, UniqueDescPath(name));
+}
+
+} // namespace shopcsv

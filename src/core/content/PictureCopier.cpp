@@ -1,0 +1,83 @@
+#include "content/PictureCopier.h"
+
+#include "config/PathUtils.h"
+#include "content/FileCopy.h"
+#include "content/SafeNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace shopcsv {
+
+bool PictureCopier::makeFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    if (m_folders.contains(folder))
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    m_folders.insert(folder);
+    return true;
+}
+
+void PictureCopier::clear()
+{
+    m_tried.clear();
+    m_folders.clear();
+}
+
+bool PictureCopier::copyOnce(const QString &sourceKey, const QString &target, const QString &source)
+{
+    const QString key = sourceKey + QChar(u'\0') + target;
+    const auto found = m_tried.constFind(key);
+    if (found != m_tried.constEnd())
+        return found.value();
+    const bool copied = CopyReplacing(source, target);
+    m_tried.insert(key, copied);
+    return copied;
+}
+
+QString PictureCopier::copyFile(const QString &source, const QString &target)
+{
+    if (target.isEmpty() || !makeFolder(ParentFolderOf(target)))
+        return QString();
+    return copyOnce(source, target, source) ? target : QString();
+}
+
+QString PictureCopier::copyPictureList(
+    const QStringList &names, const QString &sourceFolder, const QString &targetFolder, TransferDirection direction)
+{
+    if (sourceFolder.isEmpty() || !makeFolder(targetFolder))
+        return QString();
+    const bool importing = direction == TransferDirection::Import;
+    const QString targetExtension = importing ? QStringLiteral(".jpg") : QStringLiteral(".tbi");
+    QString last;
+    for (const QString &name : names) {
+        if (!IsSafePictureName(name))
+            continue;
+        const QString stem = JoinPath(sourceFolder, name);
+        const QString target = JoinPath(targetFolder, name) + targetExtension;
+        const QString sourceKey = stem + (importing ? QStringLiteral(".tbi") : QStringLiteral(".jpg"));
+        QString source = sourceKey;
+        if (!importing && !m_tried.contains(sourceKey + QChar(u'\0') + target) && !QFileInfo(source).isFile())
+            source = stem + QStringLiteral(".gif");
+        if (copyOnce(sourceKey, target, source))
+            last = target;
+    }
+    return last;
+}
+
+QString PictureCopier::copyRelative(
+    const QString &relativePath, const QString &sourceFolder, const QString &targetFolder)
+{
+    if (!IsSafeRelativePath(relativePath) || sourceFolder.isEmpty() || targetFolder.isEmpty())
+        return QString();
+    // Files written on Windows name sub-folders with "\".
+    QString path = relativePath;
+    path.replace(QLatin1Char('\\'), PathSeparator());
+    path.replace(QLatin1Char('/'), PathSeparator());
+    return copyFile(JoinPath(sourceFolder, path), JoinPath(targetFolder, path));
+}
+
+} // namespace shopcsv
