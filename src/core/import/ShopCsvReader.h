@@ -1,0 +1,121 @@
+#pragma once
+
+#include "store/ShopFormat.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+class QFile;
+class QIODevice;
+
+namespace shopcsv {
+
+// One raw value of a physical line, quotes as they stand in the file.
+struct ShopCsvValue
+{
+    // Position in the format's column list, from 0; for a Paipai file that lacks
+    // 市场价格 the list without that column.
+    int column = 0;
+    // Points into the reader's buffer: valid until the next call of next(), open() or close().
+    QStringView text;
+};
+
+struct ShopCsvLine
+{
+    bool startsRecord = false;
+    QList<ShopCsvValue> values;
+};
+
+// Streams one shop assistant CSV file (UTF-16LE with byte-order mark, TAB-separated)
+// as physical lines, each split into values tagged with their column. Holds one
+// chunk plus the current line at a time, and looks at every character a fixed
+// number of times, however long a quoted value runs.
+class ShopCsvReader
+{
+public:
+    enum class Next { Line, End, Failed };
+
+    // Bytes read at a time; the line break and the header come from the first chunk.
+    static constexpr qsizetype ChunkBytes = 50000;
+
+    ShopCsvReader();
+    ~ShopCsvReader();
+    ShopCsvReader(const ShopCsvReader &) = delete;
+    ShopCsvReader &operator=(const ShopCsvReader &) = delete;
+
+    // Opens the file, checks the byte-order mark and reads the header lines. A Taobao
+    // file with a version line turns format into Taobao5, also when opening fails
+    // afterwards; the caller keeps that value for the files that follow. On failure
+    // error receives the message to show and the reader is closed.
+    bool open(const QString &path, ShopFormat &format, QString *error);
+    // The same on a device the caller owns; it is opened for reading when it is not
+    // open yet, and closed again by the reader only in that case. The device must
+    // deliver its bytes when asked (a file or a buffer): a read of 0 bytes ends it.
+    bool open(QIODevice *device, const QString &pathForMessages, ShopFormat &format, QString *error);
+
+    // The next physical line into line (its values are views, see ShopCsvValue).
+    // End and Failed close the reader; on Failed error receives the row failure message.
+    Next next(ShopCsvLine *line, QString *error);
+    // Releases the file; the figures below stay readable until the next open().
+    void close();
+
+    ShopFormat format() const { return m_format; }
+    int columnCount() const { return m_columnCount; }
+    bool lacksLightningDelivery() const { return m_lacksLightning; }
+    bool lacksMarketPrice() const { return m_lacksMarketPrice; }
+    // Records begun so far: the number after "出错行号：" and the progress position.
+    qint64 recordsStarted() const { return m_recordsStarted; }
+    QString path() const { return m_path; }
+
+    // The message of a failure while reading or storing a file's rows.
+    static QString rowFailureMessage(const QString &path, qint64 recordsStarted, const QString &message);
+    // The assistant program that makes files of the format, as the messages name it.
+    static QString programNameOf(ShopFormat format);
+
+private:
+    enum class State { Closed, Reading, End, Failed };
+
+    bool start(ShopFormat &format, QString *error);
+    bool readHeader(ShopFormat &format, QString *error);
+    qint64 readUpTo(char *data, qint64 size);
+    bool readChunk(bool wholeChunk);
+    void compact();
+    bool findLineBreak(qsizetype *end, qsizetype *breakLength);
+    void splitLine(QStringView text, ShopCsvLine *line);
+    Next fail(const QString &message, QString *error);
+    void release();
+    void reset();
+
+    std::unique_ptr<QFile> m_ownFile;
+    QIODevice *m_device = nullptr;
+    bool m_openedDevice = false;
+    QString m_path;
+    State m_state = State::Closed;
+    QString m_failure;
+
+    ShopFormat m_format = ShopFormat::Taobao4;
+    int m_columnCount = 1;
+    bool m_lacksLightning = false;
+    bool m_lacksMarketPrice = false;
+    bool m_taobao5 = false;
+    int m_warrantyColumn = -1; // 保修, skipped over by two when 闪电发货 is missing
+    int m_stopColumn = -1; // the last column read; -1 when the file has none
+
+    QString m_lineBreak;
+    QByteArray m_raw; // one chunk of bytes; a byte left over from an odd read stays at its front
+    qsizetype m_carry = 0;
+    bool m_atEnd = false;
+    QString m_text; // decoded text; the current line starts at m_lineStart
+    qsizetype m_lineStart = 0;
+    qsizetype m_scan = 0; // where the search for the line break goes on
+    bool m_oddQuotes = false; // parity of the double quotes from m_lineStart to m_scan
+
+    qint64 m_recordsStarted = 0;
+    int m_column = 0;
+};
+
+} // namespace shopcsv
