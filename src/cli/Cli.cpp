@@ -7,10 +7,18 @@
 #include "store/TDm.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <cstdio>
 #include <functional>
 #include <map>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace shopcsv {
 
@@ -35,11 +43,27 @@ const std::map<QString, Command> &commands()
 {
     static const std::map<QString, Command> table = {
         {QStringLiteral("categories"), runCategoriesCommand},
+        {QStringLiteral("import"), runImportCommand},
+        {QStringLiteral("import-dir"), runImportDirCommand},
     };
     return table;
 }
 
+bool StderrIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(fileno(stderr));
+#endif
+}
+
 } // namespace
+
+QString AbsolutePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
 
 bool CliArgs::takeFlag(const QString &flag)
 {
@@ -135,7 +159,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
             err << plainError << "\n";
             return 1;
         }
-        CliContext context{out, err, quiet, dm};
+        CliContext context{out, err, !quiet && StderrIsTerminal(), dm};
         CliArgs commandArgs(words);
         return command->second(context, commandArgs);
     } catch (const UsageError &e) {

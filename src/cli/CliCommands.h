@@ -50,10 +50,16 @@ struct CliContext
 {
     QTextStream &out;
     QTextStream &err;
-    bool quiet = false;
+    // Draw the progress line: not --quiet and stderr is a terminal.
+    bool showProgress = false;
     TDm &dm;
 };
 
 int runCategoriesCommand(CliContext &context, CliArgs &args);
+int runImportCommand(CliContext &context, CliArgs &args);
+int runImportDirCommand(CliContext &context, CliArgs &args);
+
+// A path as messages show it: absolute and clean.
+QString AbsolutePath(const QString &path);
 
 } // namespace shopcsv

@@ -1,0 +1,176 @@
+#include "CliCommands.h"
+
+#include "TerminalProgress.h"
+#include "config/PathUtils.h"
+#include "import/ImportRun.h"
+#include "store/TDm.h"
+
+#include <QFileInfo>
+
+namespace shopcsv {
+
+namespace {
+
+ShopFormat importFormat(CliArgs &args)
+{
+    const auto format = args.takeOption(QStringLiteral("--format"));
+    if (!format)
+        throw UsageError(QStringLiteral("--format taobao|paipai is required"));
+    if (*format == u"taobao")
+        return ShopFormat::Taobao4;
+    if (*format == u"paipai")
+        return ShopFormat::Paipai;
+    throw UsageError(QStringLiteral("unknown format %1 (taobao or paipai)").arg(*format));
+}
+
+ImportTarget importTarget(CliArgs &args, TDm &dm)
+{
+    ImportTarget target;
+    const auto into = args.takeOption(QStringLiteral("--into"));
+    target.replaceName = args.takeFlag(QStringLiteral("--rename"));
+    if (!into) {
+        if (target.replaceName)
+            throw UsageError(QStringLiteral("--rename goes with --into"));
+        return target;
+    }
+    bool ok = false;
+    target.existingCategory = true;
+    target.existingId = into->toLongLong(&ok);
+    if (!ok || target.existingId <= 0)
+        throw UsageError(QStringLiteral("--into takes a category id"));
+    if (!dm.scalar(QStringLiteral("select 1 from Category where cID = ") + QString::number(target.existingId))
+             .isValid())
+        throw UsageError(QStringLiteral("no category has the id %1").arg(target.existingId));
+    return target;
+}
+
+// A run's heading on the terminal line: the file in hand.
+class RunHeading final : public ProgressSink
+{
+public:
+    explicit RunHeading(TerminalProgress &line)
+        : m_line(line)
+    {
+    }
+    void setMaximum(qint64) override {}
+    void setPosition(qint64) override {}
+    void setText(const QString &text) override { m_line.setFile(text); }
+
+private:
+    TerminalProgress &m_line;
+};
+
+int importFailed(CliContext &context, const QString &message)
+{
+    context.err << QStringLiteral("导入失败，原因：") << message << "\n";
+    return 1;
+}
+
+int finish(CliContext &context, qint64 categoryId, ShopFormat &format)
+{
+    QString error;
+    if (!FinishImport(context.dm, categoryId, format, &error))
+        return importFailed(context, error);
+    context.out << categoryId << "\n";
+    return 0;
+}
+
+} // namespace
+
+int runImportCommand(CliContext &context, CliArgs &args)
+{
+    ShopFormat format = importFormat(args);
+    const ImportTarget target = importTarget(args, context.dm);
+    const auto pictures = args.takeOption(QStringLiteral("--pictures"));
+    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
+    if (pictures && noPictures)
+        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
+    const QString file = AbsolutePath(args.takePositional(QStringLiteral("FILE")));
+    args.expectEmpty();
+
+    bool importPictures = !noPictures;
+    QString pictureFolder;
+    if (pictures) {
+        pictureFolder = AbsolutePath(*pictures);
+    } else if (importPictures) {
+        // As the import dialog proposes: the folder named like the file, else "images" beside it.
+        const QString named = StripExtension(file);
+        pictureFolder = QFileInfo(named).isDir() ? named : DirectoryOf(named) + QStringLiteral("images");
+        importPictures = QFileInfo(pictureFolder).isDir();
+    }
+
+    const ImportCheck check = CheckSingleFileImport(file, target, importPictures, pictureFolder);
+    if (check != ImportCheck::Ok) {
+        context.err << ImportCheckMessage(check) << "\n";
+        if (check == ImportCheck::FileMissing || check == ImportCheck::PictureFolderMissing)
+            context.err << (check == ImportCheck::FileMissing ? file : pictureFolder) << "\n";
+        return 1;
+    }
+
+    TerminalProgress progress(context.err, !context.showProgress);
+    qint64 categoryId = 0;
+    QString error;
+    const bool ok = ImportSingleFile(context.dm, file, target, importPictures, pictureFolder, format, &progress,
+                                     &categoryId, &error);
+    progress.finish();
+    if (!ok)
+        return importFailed(context, error);
+    return finish(context, categoryId, format);
+}
+
+int runImportDirCommand(CliContext &context, CliArgs &args)
+{
+    ShopFormat format = importFormat(args);
+    FolderImport options;
+    options.target = importTarget(args, context.dm);
+    if (const auto range = args.takeOption(QStringLiteral("--range"))) {
+        if (*range == u"all")
+            options.range = ImportRange::All;
+        else if (*range == u"main")
+            options.range = ImportRange::MainOnly;
+        else if (*range == u"sub")
+            options.range = ImportRange::SubOnly;
+        else
+            throw UsageError(QStringLiteral("--range takes all, main or sub"));
+    }
+    options.prefix = args.takeOption(QStringLiteral("--prefix")).value_or(QString());
+    options.suffix = args.takeOption(QStringLiteral("--suffix")).value_or(QString());
+    const auto pictures = args.takeOption(QStringLiteral("--pictures"));
+    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
+    if (pictures && noPictures)
+        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
+    options.importPictures = !noPictures;
+    if (pictures && *pictures == u"images") {
+        options.pictureMode = PictureFolderMode::Fix;
+    } else if (pictures && *pictures != u"same") {
+        options.pictureMode = PictureFolderMode::Given;
+        options.givenPictureFolder = AbsolutePath(*pictures);
+    }
+    options.folder = AbsolutePath(args.takePositional(QStringLiteral("DIR")));
+    args.expectEmpty();
+
+    if (!QFileInfo(options.folder).isDir()) {
+        context.err << QStringLiteral("导入目录不存在：") << options.folder << "\n";
+        return 1;
+    }
+    qint64 categoryId = 0;
+    QString error;
+    if (!BuildImportJobList(context.dm, options, &categoryId, &error)) {
+        context.err << error << "\n";
+        return 1;
+    }
+    if (!HasImportJobs(context.dm)) {
+        context.err << NoImportJobsMessage() << "\n";
+        return 1;
+    }
+
+    TerminalProgress progress(context.err, !context.showProgress);
+    RunHeading heading(progress);
+    const bool ok = ImportJobList(context.dm, format, RunProgress{&heading, &progress}, &error);
+    progress.finish();
+    if (!ok)
+        return importFailed(context, error);
+    return finish(context, categoryId, format);
+}
+
+} // namespace shopcsv

@@ -1,0 +1,428 @@
+#include "import/ImportCsvFile.h"
+
+#include "config/PathUtils.h"
+#include "config/ProgressSink.h"
+#include "content/DescriptionFiles.h"
+#include "content/PictureCopier.h"
+#include "content/PictureFiles.h"
+#include "import/CsvText.h"
+#include "import/ShopCsvReader.h"
+#include "store/Schema.h"
+#include "store/ShopFormatInfo.h"
+#include "store/StoreError.h"
+#include "store/TDm.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <optional>
+
+namespace shopcsv {
+
+namespace {
+
+// Rows are committed in batches: fast, and a failure keeps what was stored.
+constexpr int RowsPerTransaction = 4000;
+
+enum class ValueKind {
+    Integer,
+    Decimal,
+    Text,
+    ShopCategories,     // 店铺类目: ",a,b,"
+    Properties,         // 宝贝属性: "...;"
+    TaobaoDescription,  // 宝贝描述: into a description file
+    PaipaiDescription,  // 商品详情: a text, or a description file to copy
+};
+
+QStringList youaColumns()
+{
+    QStringList columns = ColumnsOfKind(ShopFormat::Paipai, false);
+    columns = columns.mid(0, columns.indexOf(QStringLiteral("商家编码")) + 1);
+    columns << QStringLiteral("版本");
+    return columns;
+}
+
+bool isTaobao(ShopFormat format)
+{
+    return format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5;
+}
+
+// The nearest integer, a half going to the even neighbour.
+std::optional<qint64> roundHalfEven(double value)
+{
+    const double rounded = std::nearbyint(value); // the default rounding mode is to nearest, ties to even
+    if (!std::isfinite(rounded) || std::fabs(rounded) > 9.0e18)
+        return std::nullopt;
+    return qint64(rounded);
+}
+
+// Shop files write numbers with "." whatever the machine's locale.
+std::optional<double> readNumber(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The first five main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
+void mainPictureNames(const QString &pictureList, ShopFormat format, QStringList *names)
+{
+    static const QRegularExpression taobao4(QStringLiteral("([^;:]*?):0:\\d:"));
+    static const QRegularExpression taobao5(QStringLiteral("([^;:]*?):1:\\d:"));
+    QRegularExpressionMatchIterator it =
+        (format == ShopFormat::Taobao5 ? taobao5 : taobao4).globalMatch(pictureList);
+    while (it.hasNext() && names->size() < 5)
+        names->append(it.next().captured(1));
+}
+
+class RowImporter
+{
+public:
+    RowImporter(TDm &dm, const QString &csvPath, qint64 categoryId, const PictureImport &pictures,
+                PictureCopier &copier)
+        : m_dm(dm)
+        , m_csvPath(csvPath)
+        , m_categoryId(categoryId)
+        , m_pictures(pictures)
+        , m_copier(copier)
+    {
+    }
+
+    ~RowImporter()
+    {
+        if (m_inTransaction)
+            m_dm.Adc().commit();
+    }
+
+    // Prepares the insert for the format's columns; throws StoreError.
+    void open(ShopFormat format, bool lacksMarketPrice)
+    {
+        m_format = format;
+        m_columns = ImportColumnsOf(format, lacksMarketPrice);
+        m_columns << QStringLiteral("cID") << QStringLiteral("选择");
+        m_table = TableNameOfKind(format);
+        const TableSchema *schema = FindTableSchema(m_table);
+        if (!schema)
+            throw StoreError(QStringLiteral("no table %1").arg(m_table));
+        for (const QString &column : std::as_const(m_columns)) {
+            const auto def = std::find_if(schema->columns.cbegin(), schema->columns.cend(),
+                                          [&](const ColumnDef &c) { return c.name == column; });
+            if (def == schema->columns.cend())
+                throw StoreError(QStringLiteral("%1 has no column %2").arg(m_table, column));
+            m_kinds.append(kindOf(column, def->type));
+        }
+        m_nameColumn = m_columns.indexOf(NameFieldOfKind(format == ShopFormat::Youa ? ShopFormat::Paipai : format));
+        m_categoryColumn = m_columns.indexOf(QStringLiteral("cID"));
+        m_tickColumn = m_columns.indexOf(QStringLiteral("选择"));
+        m_pictureListColumn = m_columns.indexOf(QStringLiteral("新图片"));
+        for (const char *name : {"图片1", "图片2", "图片3", "图片4", "图片5"})
+            m_mainPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
+        if (format == ShopFormat::Paipai) {
+            m_paipaiPictureColumns.clear();
+            for (const char *name : {"图片", "图片2", "图片3", "图片4", "图片5"})
+                m_paipaiPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
+        }
+
+        QStringList marks;
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            marks << QStringLiteral("?");
+        m_insert = m_dm.AdqExec();
+        if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(')
+                              + m_columns.join(QLatin1Char(',')) + QStringLiteral(") values(")
+                              + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
+            throw StoreError(TDm::errorText(m_insert.lastError()));
+        m_row.fill(QVariant(), m_columns.size());
+    }
+
+    // A new record begins: the pending row is stored first.
+    void startRow()
+    {
+        if (m_hasRow)
+            storeRow();
+        m_row.fill(QVariant(), m_columns.size());
+        m_hasRow = true;
+    }
+
+    // Throws StoreError for a value that has no column or cannot be stored.
+    void setValue(int column, QStringView raw)
+    {
+        if (column < 0 || column >= m_columns.size())
+            throw StoreError(QStringLiteral("第%1列超出了数据表的列数（%2列）").arg(column + 1).arg(m_columns.size()));
+        m_row[column] = convert(column, StripOuterQuotes(raw));
+    }
+
+    // The end of the file: the last row is stored unless it has no name.
+    void finish()
+    {
+        if (m_hasRow) {
+            const QVariant &name = m_row.at(m_nameColumn);
+            if (!name.isNull() && !name.toString().isEmpty())
+                storeRow();
+            m_hasRow = false;
+        }
+        commit();
+    }
+
+    void commit()
+    {
+        if (m_inTransaction) {
+            m_inTransaction = false;
+            if (!m_dm.Adc().commit())
+                throw StoreError(TDm::errorText(m_dm.Adc().lastError()));
+        }
+    }
+
+private:
+    ValueKind kindOf(const QString &column, ColumnType type) const
+    {
+        switch (type) {
+        case ColumnType::Integer:
+        case ColumnType::AutoIncrement:
+        case ColumnType::Bit:
+            return ValueKind::Integer;
+        case ColumnType::Decimal:
+            return ValueKind::Decimal;
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            break;
+        }
+        if (isTaobao(m_format)) {
+            if (column == u"店铺类目")
+                return ValueKind::ShopCategories;
+            if (column == u"宝贝属性")
+                return ValueKind::Properties;
+            if (column == u"宝贝描述")
+                return ValueKind::TaobaoDescription;
+        } else if (m_format == ShopFormat::Paipai && column == u"商品详情") {
+            return ValueKind::PaipaiDescription;
+        }
+        return ValueKind::Text;
+    }
+
+    QVariant convert(int column, QStringView value)
+    {
+        switch (m_kinds.at(column)) {
+        case ValueKind::Integer: {
+            const auto number = readNumber(value);
+            const auto rounded = number ? roundHalfEven(*number) : std::nullopt;
+            return rounded ? QVariant(*rounded) : QVariant(QMetaType(QMetaType::LongLong));
+        }
+        case ValueKind::Decimal: {
+            const auto number = readNumber(value);
+            if (!number || std::fabs(*number) >= 1e12)
+                return QVariant(QMetaType(QMetaType::Double));
+            return std::nearbyint(*number * 100.0) / 100.0;
+        }
+        case ValueKind::ShopCategories: {
+            QString text = value.toString();
+            if (!text.isEmpty()) {
+                if (!text.startsWith(QLatin1Char(',')))
+                    text.prepend(QLatin1Char(','));
+                if (!text.endsWith(QLatin1Char(',')))
+                    text.append(QLatin1Char(','));
+            }
+            return text;
+        }
+        case ValueKind::Properties: {
+            QString text = value.toString();
+            if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))
+                text.append(QLatin1Char(';'));
+            return text;
+        }
+        case ValueKind::TaobaoDescription:
+            return writeDescription(value.toString());
+        case ValueKind::PaipaiDescription:
+            return paipaiDescription(value.toString());
+        case ValueKind::Text:
+            break;
+        }
+        return value.toString();
+    }
+
+    QString writeDescription(const QString &text)
+    {
+        QString error;
+        const QString path = WriteDescFile(text, &error);
+        if (!error.isEmpty())
+            throw StoreError(error);
+        return path;
+    }
+
+    QString paipaiDescription(const QString &value)
+    {
+        switch (ClassifyDescValue(value)) {
+        case DescValueKind::AbsolutePath:
+            return CopyDescFileToStore(value);
+        case DescValueKind::FileName:
+            // A bare name lies in the folder named like the CSV file.
+            return CopyDescFileToStore(StripExtension(m_csvPath) + PathSeparator() + value);
+        case DescValueKind::Text:
+            break;
+        }
+        return writeDescription(value);
+    }
+
+    // Pictures run once per record, when it is complete: a Paipai picture
+    // name would otherwise lose one more extension on every line of a record.
+    void importPictures()
+    {
+        if (!m_pictures.enabled)
+            return;
+        if (isTaobao(m_format) && m_pictureListColumn >= 0) {
+            const QString list = m_row.at(m_pictureListColumn).toString();
+            if (list.isEmpty())
+                return;
+            m_copier.copyPictureList(PictureNamesOf(list), m_pictures.sourceFolder, m_pictures.targetFolder,
+                                     TransferDirection::Import);
+            QStringList main;
+            mainPictureNames(list, m_format, &main);
+            for (qsizetype i = 0; i < main.size(); ++i)
+                m_row[m_mainPictureColumns.at(i)] = main.at(i);
+        } else if (m_format == ShopFormat::Paipai) {
+            for (int column : std::as_const(m_paipaiPictureColumns)) {
+                const QString name = m_row.at(column).toString();
+                if (name.isEmpty())
+                    continue;
+                m_copier.copyRelative(name, m_pictures.sourceFolder, m_pictures.targetFolder);
+                m_row[column] = StripExtension(name);
+            }
+        }
+    }
+
+    void storeRow()
+    {
+        importPictures();
+        m_row[m_categoryColumn] = m_categoryId;
+        if (m_row.at(m_tickColumn).isNull())
+            m_row[m_tickColumn] = 0;
+        if (!m_inTransaction) {
+            m_inTransaction = m_dm.Adc().transaction();
+            m_rowsInTransaction = 0;
+        }
+        for (qsizetype i = 0; i < m_row.size(); ++i)
+            m_insert.bindValue(int(i), m_row.at(i));
+        if (!m_insert.exec())
+            throw StoreError(TDm::errorText(m_insert.lastError()));
+        m_hasRow = false;
+        if (++m_rowsInTransaction >= RowsPerTransaction)
+            commit();
+    }
+
+    TDm &m_dm;
+    QString m_csvPath;
+    qint64 m_categoryId;
+    PictureImport m_pictures;
+    PictureCopier &m_copier;
+    ShopFormat m_format = ShopFormat::Taobao4;
+    QString m_table;
+    QStringList m_columns;
+    QList<ValueKind> m_kinds;
+    int m_nameColumn = -1;
+    int m_categoryColumn = -1;
+    int m_tickColumn = -1;
+    int m_pictureListColumn = -1;
+    QList<int> m_mainPictureColumns;
+    QList<int> m_paipaiPictureColumns;
+    QSqlQuery m_insert;
+    QVariantList m_row;
+    bool m_hasRow = false;
+    bool m_inTransaction = false;
+    int m_rowsInTransaction = 0;
+};
+
+class ProgressReport
+{
+public:
+    explicit ProgressReport(ProgressSink *sink)
+        : m_sink(sink)
+    {
+        if (m_sink) {
+            m_sink->setMaximum(m_maximum);
+            m_sink->setPosition(0);
+        }
+    }
+
+    void line(qint64 recordsStarted)
+    {
+        if (!m_sink)
+            return;
+        if (recordsStarted == m_position)
+            return;
+        m_position = recordsStarted;
+        if (m_position >= m_maximum) {
+            m_maximum += 1000;
+            m_sink->setMaximum(m_maximum);
+        }
+        m_sink->setPosition(m_position);
+        m_sink->setText(QStringLiteral("当前/总数：") + QString::number(m_position) + QLatin1Char('/')
+                        + QString::number(m_maximum));
+    }
+
+private:
+    ProgressSink *m_sink;
+    qint64 m_maximum = 1000;
+    qint64 m_position = 0;
+};
+
+} // namespace
+
+QStringList ImportColumnsOf(ShopFormat format, bool lacksMarketPrice)
+{
+    if (format == ShopFormat::Youa || static_cast<int>(format) > 4)
+        return youaColumns();
+    QStringList columns = ColumnsOfKind(format, false);
+    if (format == ShopFormat::Paipai && lacksMarketPrice)
+        columns.removeOne(QStringLiteral("市场价格"));
+    return columns;
+}
+
+bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ProgressSink *progress,
+                   const PictureImport &pictures, ShopFormat &format, QString *error, PictureCopier *copier)
+{
+    ProgressReport report(progress);
+    ShopCsvReader reader;
+    if (!reader.open(filePath, format, error))
+        return false;
+
+    PictureCopier ownCopier;
+    RowImporter rows(dm, filePath, categoryId, pictures, copier ? *copier : ownCopier);
+    try {
+        rows.open(format, reader.lacksMarketPrice());
+        ShopCsvLine line;
+        for (;;) {
+            const ShopCsvReader::Next next = reader.next(&line, error);
+            if (next == ShopCsvReader::Next::Failed) {
+                rows.commit();
+                return false;
+            }
+            if (next == ShopCsvReader::Next::End)
+                break;
+            if (line.startsRecord)
+                rows.startRow();
+            for (const ShopCsvValue &value : std::as_const(line.values))
+                rows.setValue(value.column, value.text);
+            report.line(reader.recordsStarted());
+        }
+        rows.finish();
+    } catch (const StoreError &e) {
+        *error = ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message());
+        try {
+            rows.commit();
+        } catch (const StoreError &) {
+        }
+        reader.close();
+        return false;
+    }
+    reader.close();
+    return true;
+}
+
+} // namespace shopcsv

@@ -1,0 +1,299 @@
+#include "import/ImportRun.h"
+
+#include "config/AppHome.h"
+#include "config/PathUtils.h"
+#include "config/ProgressSink.h"
+#include "content/PictureCopier.h"
+#include "import/ImportCsvFile.h"
+#include "store/CategoryStore.h"
+#include "store/FormatCopies.h"
+#include "store/JobLists.h"
+#include "store/StoreError.h"
+#include "store/TDm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace shopcsv {
+
+namespace {
+
+const QString csvExtension = QStringLiteral(".csv");
+
+// The extension as the folder scan compares it: from the last "." on.
+QString extensionOf(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString categoryNameOf(TDm &dm, qint64 id)
+{
+    return dm.scalar(QStringLiteral("select cName from Category where cID = ") + QString::number(id)).toString();
+}
+
+// A folder without the separators it may end with, so its last part is its name.
+QString withoutTrailingSeparators(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(PathSeparator()))
+        folder.chop(1);
+    return folder;
+}
+
+bool levelAgrees(int level, ImportRange range)
+{
+    switch (range) {
+    case ImportRange::All:
+        return true;
+    case ImportRange::MainOnly:
+        return level == 0;
+    case ImportRange::SubOnly:
+        return level >= 1;
+    }
+    return false;
+}
+
+struct ImportJob
+{
+    QString filePath;
+    bool importPictures = false;
+    QString pictureFolder;
+    qint64 categoryId = 0;
+};
+
+QList<ImportJob> readImportJobs(TDm &dm)
+{
+    QSqlQuery query = dm.AdqExec();
+    if (!query.exec(QStringLiteral("select 文件路径, 导入图片, 图片路径, cID from ImFile order by id")))
+        throw StoreError(TDm::errorText(query.lastError()));
+    QList<ImportJob> jobs;
+    while (query.next())
+        jobs.append({query.value(0).toString(), query.value(1).toLongLong() != 0, query.value(2).toString(),
+                     query.value(3).toLongLong()});
+    return jobs;
+}
+
+} // namespace
+
+ImportCheck CheckSingleFileImport(const QString &filePath, const ImportTarget &target, bool importPictures,
+                                  const QString &pictureFolder)
+{
+    if (target.existingCategory && target.existingId <= 0)
+        return ImportCheck::NoCategoryChosen;
+    const QString path = filePath.trimmed();
+    if (!QFileInfo(path).isFile())
+        return ImportCheck::FileMissing;
+    if (extensionOf(FileNameOf(path)) != csvExtension)
+        return ImportCheck::NotCsv;
+    if (importPictures && !QFileInfo(pictureFolder.trimmed()).isDir())
+        return ImportCheck::PictureFolderMissing;
+    return ImportCheck::Ok;
+}
+
+QString ImportCheckMessage(ImportCheck check)
+{
+    switch (check) {
+    case ImportCheck::Ok:
+        break;
+    case ImportCheck::NoCategoryChosen:
+        return NoExistingCategoryMessage();
+    case ImportCheck::FileMissing:
+        return QStringLiteral("当前导入文件不存在，无法导入，请选择CSV数据文件再导入！");
+    case ImportCheck::NotCsv:
+        return QStringLiteral("当前导入不是CSV文件，无法导入，请选择CSV数据文件再导入！");
+    case ImportCheck::PictureFolderMissing:
+        return QStringLiteral("当前导入图片目录不存在，请先选择正确的图片目录再导入数据！");
+    }
+    return QString();
+}
+
+QString NoExistingCategoryMessage()
+{
+    return QStringLiteral("请先选择已有的分类...");
+}
+
+QString NoImportJobsMessage()
+{
+    return QStringLiteral("当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！");
+}
+
+bool HasImportJobs(TDm &dm)
+{
+    return dm.scalar(QStringLiteral("select 1 from ImFile limit 1")).isValid();
+}
+
+QString PictureStoreFolder()
+{
+    return ForceJoinedDir(AppHome::dir() + PathSeparator(), QStringLiteral("images"));
+}
+
+qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget &target)
+{
+    const QString fileName = StripExtension(FileNameOf(filePath));
+    if (!target.existingCategory)
+        return AddCategory(dm, fileName, filePath, 0, CommonView, false);
+    if (target.existingId <= 0)
+        throw StoreError(NoExistingCategoryMessage());
+    const QString name = target.replaceName ? fileName : categoryNameOf(dm, target.existingId);
+    UpdateCategory(dm, QString::number(target.existingId), name, filePath, CommonView);
+    return target.existingId;
+}
+
+bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &target, bool importPictures,
+                      const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId,
+                      QString *error)
+{
+    const QString path = filePath.trimmed();
+    try {
+        *categoryId = PrepareFileCategory(dm, path, target);
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+    PictureImport pictures;
+    if (importPictures) {
+        pictures.enabled = true;
+        pictures.sourceFolder = pictureFolder.trimmed();
+        pictures.targetFolder = PictureStoreFolder();
+    }
+    return ImportCsvFile(dm, path, *categoryId, progress, pictures, format, error);
+}
+
+bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
+                        const QString &suffix, const QString &givenFolder, PictureFolderMode mode,
+                        bool importPictures, int level, ImportRange range, qint64 parentId, const QString &extension,
+                        QString *error)
+{
+    try {
+        // Sorted by name, as the Windows file systems list them.
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const QString entryName = entry.fileName();
+            const bool isFolder = entry.isDir();
+            if ((!isFolder || range == ImportRange::MainOnly) && levelAgrees(level, range)
+                && extensionOf(entryName).compare(extension, Qt::CaseInsensitive) == 0) {
+                const QString csvPath = JoinPath(folder, entryName);
+                const QString pictureFolder = PictureFolderFor(mode, folder, givenFolder, entryName, false);
+                const QString name = StripExtension(entryName);
+                qint64 id = FindCategoryByPath(dm, JoinPath(folder, name));
+                if (id < 0)
+                    id = AddCategory(dm, name, csvPath, parentId, CommonView, false);
+                else
+                    UpdateCategory(dm, QString::number(id), name, csvPath, CommonView);
+                if (!AddImportJob(dm, csvPath, pictureFolder, name, folderCategoryName, QString::number(id),
+                                  importPictures, error))
+                    return false;
+            } else if (isFolder && range != ImportRange::MainOnly) {
+                if ((!prefix.isEmpty() && !entryName.startsWith(prefix))
+                    || (!suffix.isEmpty() && !entryName.endsWith(suffix)))
+                    continue;
+                QString name = entryName;
+                if (!prefix.isEmpty() && name.startsWith(prefix))
+                    name.remove(0, prefix.size());
+                if (!suffix.isEmpty() && name.endsWith(suffix))
+                    name.chop(suffix.size());
+                const QString path = JoinPath(folder, name);
+                qint64 id = FindCategoryByPath(dm, path);
+                if (id < 0)
+                    id = FindCategoryByPath(dm, path + extension);
+                if (id < 0)
+                    id = AddCategory(dm, name, path, parentId, CommonView, false);
+                if (!CollectImportFiles(dm, JoinPath(folder, entryName), name, prefix, suffix, givenFolder, mode,
+                                        importPictures, level + 1, range, id, extension, error))
+                    return false;
+            }
+        }
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error)
+{
+    const QString folder = withoutTrailingSeparators(options.folder.trimmed());
+    const QString name = FileNameOf(folder);
+    try {
+        if (!options.target.existingCategory) {
+            *categoryId = AddCategory(dm, name, folder, 0, CommonView, false);
+        } else {
+            if (options.target.existingId <= 0) {
+                *error = NoExistingCategoryMessage();
+                return false;
+            }
+            *categoryId = options.target.existingId;
+            const QString newName = options.target.replaceName ? name : categoryNameOf(dm, *categoryId);
+            UpdateCategory(dm, QString::number(*categoryId), newName, folder, CommonView);
+        }
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+    if (!ClearImportJobs(dm, error))
+        return false;
+    return CollectImportFiles(dm, folder, name, options.prefix.trimmed(), options.suffix.trimmed(),
+                              options.givenPictureFolder.trimmed(), options.pictureMode, options.importPictures, 0,
+                              options.range, *categoryId, csvExtension, error);
+}
+
+bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QString *error)
+{
+    QList<ImportJob> jobs;
+    try {
+        jobs = readImportJobs(dm);
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+    if (jobs.isEmpty()) {
+        *error = NoImportJobsMessage();
+        return false;
+    }
+    if (progress.run) {
+        progress.run->setMaximum(jobs.size());
+        progress.run->setPosition(0);
+    }
+    const QString store = PictureStoreFolder();
+    PictureCopier copier; // one run: each picture is copied once
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        const ImportJob &job = jobs.at(i);
+        const PictureImport pictures{job.importPictures, job.pictureFolder.trimmed(), store};
+        if (!ImportCsvFile(dm, job.filePath, job.categoryId, progress.file, pictures, format, error, &copier))
+            return false;
+        if (progress.run) {
+            progress.run->setPosition(i + 1);
+            progress.run->setText(QStringLiteral("正在导入文件(当前/总数：") + QString::number(i + 1)
+                                  + QLatin1Char('/') + QString::number(jobs.size()) + QStringLiteral("):")
+                                  + job.filePath);
+        }
+    }
+    return true;
+}
+
+bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error)
+{
+    QString ids;
+    try {
+        ids = GetCategoryIdList(dm, QString::number(categoryId));
+        if (ids.isEmpty()) {
+            *error = QStringLiteral("分类%1不存在").arg(categoryId);
+            return false;
+        }
+        ShowCategories(dm, ids);
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+    if (format == ShopFormat::Taobao5) {
+        if (!MoveStagingToBabyData(dm, ids, error))
+            return false;
+        format = ShopFormat::Taobao4;
+    }
+    return CopyToCommonTable(dm, format, ids, error);
+}
+
+} // namespace shopcsv

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "content/PictureFiles.h"
+#include "store/ShopFormat.h"
+
+#include <QString>
+
+namespace shopcsv {
+
+class ProgressSink;
+class TDm;
+
+// Where the items of an import go: a new category, or one that exists
+// (optionally taking the new name).
+struct ImportTarget
+{
+    bool existingCategory = false;
+    qint64 existingId = 0; // 0: none chosen
+    bool replaceName = false;
+};
+
+// The folder scan's range: 0 all folders, 1 only the chosen folder, 2 only the sub-folders.
+enum class ImportRange : int { All = 0, MainOnly = 1, SubOnly = 2 };
+
+struct FolderImport
+{
+    QString folder;
+    QString prefix;
+    QString suffix;
+    ImportRange range = ImportRange::All;
+    bool importPictures = true;
+    PictureFolderMode pictureMode = PictureFolderMode::Same;
+    QString givenPictureFolder;
+    ImportTarget target;
+};
+
+// Progress of a run over a job list: the run as a whole and the file in hand.
+struct RunProgress
+{
+    ProgressSink *run = nullptr;
+    ProgressSink *file = nullptr;
+};
+
+// The checks before a single file is imported, in the order they run.
+enum class ImportCheck { Ok, NoCategoryChosen, FileMissing, NotCsv, PictureFolderMissing };
+ImportCheck CheckSingleFileImport(const QString &filePath, const ImportTarget &target, bool importPictures,
+                                  const QString &pictureFolder);
+QString ImportCheckMessage(ImportCheck check);
+
+// The message of a refused existing-category choice.
+QString NoExistingCategoryMessage();
+// The job list is empty: nothing to import.
+QString NoImportJobsMessage();
+bool HasImportJobs(TDm &dm);
+// The picture store, made when missing.
+QString PictureStoreFolder();
+
+// The category that receives a single file: a new hidden one named after the
+// file, or the chosen one renamed (or not) and pointed at the file. Throws StoreError.
+qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget &target);
+
+// Imports one file into its category, the pictures into the picture store
+// ("images" in the home folder). The category id is set even on failure.
+bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &target, bool importPictures,
+                      const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId,
+                      QString *error);
+
+// Walks a folder for files of the extension, making (hidden) categories for
+// files and sub-folders and a job row per file.
+bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
+                        const QString &suffix, const QString &givenFolder, PictureFolderMode mode,
+                        bool importPictures, int level, ImportRange range, qint64 parentId, const QString &extension,
+                        QString *error);
+
+// Makes the top category of a folder import and fills the job list (ImFile)
+// from a fresh scan.
+bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error);
+
+// Imports every file of the job list, each into its own category; stops at
+// the first failing file with its message.
+bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QString *error);
+
+// After a successful import: the category and its descendants become visible,
+// staged Taobao 5 rows move into BabyData (format back to Taobao4), and the
+// common rows are rebuilt.
+bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error);
+
+} // namespace shopcsv
