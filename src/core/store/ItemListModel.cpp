@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 
 namespace shopcsv {
 
@@ -293,38 +294,45 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
     return true;
 }
 
+namespace {
+
+struct ListEntry
+{
+    ItemLists list;
+    ItemListModel *model;
+};
+
+// The three lists in the order they are reopened.
+std::array<ListEntry, 3> itemLists(TDm &dm)
+{
+    return {{{ItemLists::Base, dm.AdqBase()}, {ItemLists::Baby, dm.AdqBaby()}, {ItemLists::PP, dm.AdqPP()}}};
+}
+
+} // namespace
+
 void OpenItemLists(TDm &dm, const QString &idText, qint64 keyValue, ItemLists which)
 {
-    // The Paipai list is positioned by its column id, the Paipai item id.
-    const struct
-    {
-        ItemLists list;
-        ItemListModel *model;
-        const char *key;
-    } lists[] = {{ItemLists::Base, dm.AdqBase(), "bID"}, {ItemLists::Baby, dm.AdqBaby(), "ID"},
-                 {ItemLists::PP, dm.AdqPP(), "id"}};
-    for (const auto &entry : lists) {
-        if (which != ItemLists::All && which != entry.list)
+    // Positioned by bID, ID and, on the Paipai list, its column id (the Paipai item id).
+    static const QString keys[] = {QStringLiteral("bID"), QStringLiteral("ID"), QStringLiteral("id")};
+    const auto lists = itemLists(dm);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (which != ItemLists::All && which != lists[i].list)
             continue;
-        entry.model->openCategory(idText);
-        entry.model->locate(QString::fromLatin1(entry.key), keyValue);
+        lists[i].model->openCategory(idText);
+        lists[i].model->locate(keys[i], keyValue);
     }
 }
 
 void RefreshItemLists(TDm &dm, qint64 keyValue, ItemLists which)
 {
-    const struct
-    {
-        ItemLists list;
-        ItemListModel *model;
-        const char *key;
-    } lists[] = {{ItemLists::Base, dm.AdqBase(), "bID"}, {ItemLists::Baby, dm.AdqBaby(), "ID"},
-                 {ItemLists::PP, dm.AdqPP(), "pID"}};
-    for (const auto &entry : lists) {
-        if (which != ItemLists::All && which != entry.list)
+    // Positioned by each list's own key.
+    static const QString keys[] = {QStringLiteral("bID"), QStringLiteral("ID"), QStringLiteral("pID")};
+    const auto lists = itemLists(dm);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (which != ItemLists::All && which != lists[i].list)
             continue;
-        entry.model->requery();
-        entry.model->locate(QString::fromLatin1(entry.key), keyValue);
+        lists[i].model->requery();
+        lists[i].model->locate(keys[i], keyValue);
     }
 }
 
