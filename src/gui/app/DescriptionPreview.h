@@ -18,8 +18,6 @@ public:
     // The path last given to showFile.
     const QString &shownPath() const { return m_path; }
 
-    QVariant loadResource(int type, const QUrl &name) override;
-
 private:
     QString m_path;
 };
