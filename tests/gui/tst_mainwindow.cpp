@@ -33,6 +33,7 @@ private slots:
     void viewModelContract();
     void tickBoxWritesAtOnce_data();
     void tickBoxWritesAtOnce();
+    void enterMovesThroughTheCommonView();
     void previewFollowsTheFocusedRow();
     void launchersWithoutDialogs();
     void importLauncher_data();
@@ -228,6 +229,34 @@ void TestMainWindow::tickBoxWritesAtOnce()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
     QCOMPARE(f.ticks(table, category), u"000"_s);
     QVERIFY(f.prompts.shown.isEmpty());
+}
+
+void TestMainWindow::enterMovesThroughTheCommonView()
+{
+    test::WindowFixture f;
+    const qint64 category = f.store.addCategory(u"一"_s);
+    f.addItems(category, 2, u"item"_s, true);
+    TMainFrm &w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ItemTableView *base = f.view(u"cxgrdbtblvw_Base"_s);
+    const int last = base->model()->columnCount() - 1;
+    base->setCurrentIndex(base->model()->index(0, 0));
+    QTest::keyClick(base, Qt::Key_Return);
+    QCOMPARE(base->currentIndex(), base->model()->index(0, 1));
+    base->setCurrentIndex(base->model()->index(0, last));
+    QTest::keyClick(base, Qt::Key_Enter);
+    QCOMPARE(base->currentIndex(), base->model()->index(1, 0));
+    base->setCurrentIndex(base->model()->index(1, last));
+    QTest::keyClick(base, Qt::Key_Return);
+    QCOMPARE(base->currentIndex(), base->model()->index(0, 0));
+
+    // Other views keep Enter for themselves.
+    f.trigger(u"actBrowseTB"_s);
+    ItemTableView *baby = f.view(u"cxgrdbtblvw_Baby"_s);
+    baby->setCurrentIndex(baby->model()->index(0, 0));
+    QTest::keyClick(baby, Qt::Key_Return);
+    QCOMPARE(baby->currentIndex(), baby->model()->index(0, 0));
 }
 
 void TestMainWindow::previewFollowsTheFocusedRow()

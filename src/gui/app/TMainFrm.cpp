@@ -62,7 +62,13 @@ TMainFrm::TMainFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *p
     bindViews();
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm()
+{
+    // Nothing reaches the handlers while the window's parts go.
+    m_tree->disconnect(this);
+    for (ItemListModel *list : {m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP()})
+        list->disconnect(this);
+}
 
 void TMainFrm::buildLayout()
 {
