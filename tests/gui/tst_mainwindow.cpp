@@ -33,6 +33,7 @@ private slots:
     void viewModelContract();
     void tickBoxWritesAtOnce_data();
     void tickBoxWritesAtOnce();
+    void taobaoDescriptionEditIsWrittenAtOnce();
     void enterMovesThroughTheCommonView();
     void previewFollowsTheFocusedRow();
     void launchersWithoutDialogs();
@@ -229,6 +230,31 @@ void TestMainWindow::tickBoxWritesAtOnce()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
     QCOMPARE(f.ticks(table, category), u"000"_s);
     QVERIFY(f.prompts.shown.isEmpty());
+}
+
+void TestMainWindow::taobaoDescriptionEditIsWrittenAtOnce()
+{
+    test::WindowFixture f;
+    const qint64 category = f.store.addCategory(u"一"_s);
+    f.addItems(category, 2, u"item"_s, true);
+    TMainFrm &w = f.start();
+    f.trigger(u"actBrowseTB"_s);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ItemTableView *baby = f.view(u"cxgrdbtblvw_Baby"_s);
+    const QModelIndex cell = baby->model()->index(1, baby->columnOf(u"宝贝描述"_s));
+    baby->setCurrentIndex(cell);
+    QTest::keyClick(baby, Qt::Key_F2);
+    auto *editor = baby->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(u"/desc/新.htm"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(f.store.rows(u"select 宝贝描述 from BabyData order by ID"_s), (QStringList{QString(), u"/desc/新.htm"_s}));
+    // The name column is read-only.
+    QTRY_VERIFY(!baby->viewport()->findChild<QLineEdit *>());
+    baby->setCurrentIndex(baby->model()->index(1, baby->columnOf(u"宝贝名称"_s)));
+    QTest::keyClick(baby, Qt::Key_F2);
+    QVERIFY(!baby->viewport()->findChild<QLineEdit *>());
 }
 
 void TestMainWindow::enterMovesThroughTheCommonView()
