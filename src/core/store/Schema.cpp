@@ -138,10 +138,12 @@ QList<TableSchema> buildTables()
                    QStringLiteral("id"), {}});
 
     // Categories are read by parent; items by category, by item (bID) and,
-    // for the link after a copy, by source row.
+    // for the link after a copy, by source row. The item lists page through a
+    // category in key order, which an index on cID alone gives for BaseData
+    // (its rows follow bID there), so no page read sorts the whole category.
     const QMap<QString, QStringList> indexes = {
         {QStringLiteral("Category"), {QStringLiteral("pID"), QStringLiteral("cImPath")}},
-        {QStringLiteral("BaseData"), {QStringLiteral("cID, TmpID")}},
+        {QStringLiteral("BaseData"), {QStringLiteral("cID"), QStringLiteral("cID, TmpID")}},
         {QStringLiteral("BabyData"), {QStringLiteral("cID"), QStringLiteral("bID")}},
         {QStringLiteral("BabyNewData"), {QStringLiteral("cID")}},
         {QStringLiteral("PPData"), {QStringLiteral("cID, id"), QStringLiteral("bID")}},

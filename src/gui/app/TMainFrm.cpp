@@ -1,24 +1,40 @@
 #include "app/TMainFrm.h"
 
+#include "app/BrowseCommands.h"
+#include "app/CategoryCommands.h"
+#include "app/CategoryTreeRoutines.h"
+#include "app/CategoryTreeWidget.h"
+#include "app/CommandTable.h"
+#include "app/DescriptionPreview.h"
+#include "app/DialogLaunchers.h"
+#include "app/ItemCommands.h"
+#include "app/ItemGrid.h"
+#include "app/ItemTableView.h"
+#include "app/WindowLook.h"
 #include "config/AppHome.h"
 #include "config/Messages.h"
 #include "config/Settings.h"
 #include "dialogs/UserPrompts.h"
 #include "store/DatabaseBootstrap.h"
+#include "store/ItemListModel.h"
+#include "store/StoreError.h"
 #include "store/TDm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace shopcsv {
 
@@ -29,13 +45,172 @@ TMainFrm::TMainFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *p
     , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("MainFrm"));
+    setFont(SongFont(16));
     resize(1000, 700);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    m_commands = std::make_unique<CommandTable>(*this, [this](const std::function<void()> &handler) {
+        RunGuarded(handler);
+    });
+    m_items = std::make_unique<ItemCommands>(*this);
+    m_browse = std::make_unique<BrowseCommands>(*this, *m_items);
+    m_categories = std::make_unique<CategoryCommands>(*this, *m_items);
+    m_dialogs = std::make_unique<DialogLaunchers>(*this);
+    buildLayout();
     buildStatusBar();
+    bindCommands();
+    bindViews();
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm()
+{
+    // Nothing reaches the handlers while the window's parts go.
+    m_tree->disconnect(this);
+    for (ItemListModel *list : {m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP()})
+        list->disconnect(this);
+}
+
+void TMainFrm::buildLayout()
+{
+    auto *left = new QWidget;
+    left->setObjectName(QStringLiteral("pnlCategory"));
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(m_commands->categoryBar());
+    m_tree = new CategoryTreeWidget(left);
+    leftLayout->addWidget(m_tree, 1);
+
+    m_grid = new ItemGrid(m_dm);
+    auto *descBox = new QGroupBox(QStringLiteral("宝贝描述"));
+    descBox->setObjectName(QStringLiteral("grpDesc"));
+    auto *descLayout = new QVBoxLayout(descBox);
+    descLayout->setContentsMargins(2, 2, 2, 2);
+    m_preview = new DescriptionPreview(descBox);
+    descLayout->addWidget(m_preview);
+
+    auto *right = new QSplitter(Qt::Vertical);
+    right->setObjectName(QStringLiteral("splPreview"));
+    right->setHandleWidth(8);
+    right->setChildrenCollapsible(false);
+    right->addWidget(m_grid);
+    right->addWidget(descBox);
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 0);
+    right->setSizes({400, 161});
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splTree"));
+    split->setHandleWidth(8);
+    split->setChildrenCollapsible(false);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({146, 846});
+    setCentralWidget(split);
+}
+
+void TMainFrm::bindCommands()
+{
+    CommandTable &c = *m_commands;
+    c.bind(QStringLiteral("ActSetDb"), [this] { m_dialogs->OpenSetDbDialog(); });
+    c.bind(QStringLiteral("ActSysExit"), [this] { close(); });
+    c.bind(QStringLiteral("actExit"), [this] { close(); });
+    c.bind(QStringLiteral("actMini"), [this] { MinimizeToTray(); });
+    c.bind(QStringLiteral("actImportTB"), [this] { OpenImportDialog(ShopFormat::Taobao4); });
+    c.bind(QStringLiteral("actImportPP"), [this] { OpenImportDialog(ShopFormat::Paipai); });
+    c.bind(QStringLiteral("actImportYA"), [this] { OpenImportDialog(ShopFormat::Youa); });
+    c.bind(QStringLiteral("actExportDat"), [this] { OpenExportDialog(); });
+
+    c.bind(QStringLiteral("actRefreshData"), [this] { m_items->Refresh(); });
+    c.bind(QStringLiteral("actDeleteItems"), [this] { m_items->DeleteSelected(); });
+    c.bind(QStringLiteral("actSelectAll"), [this] { m_items->SelectAll(); });
+    c.bind(QStringLiteral("actCheck"), [this] { m_items->SetTicks(TickMode::Tick); });
+    c.bind(QStringLiteral("actRevCheck"), [this] { m_items->SetTicks(TickMode::Reverse); });
+    c.bind(QStringLiteral("actCanCheck"), [this] { m_items->SetTicks(TickMode::Untick); });
+    c.bind(QStringLiteral("actCanAllCheck"), [this] { m_items->UntickCategory(); });
+
+    c.bind(QStringLiteral("actBrowseTB"),
+           [this] { m_browse->BrowseAs(ShopFormat::Taobao4, TaobaoView, GridLevel::Baby); });
+    c.bind(QStringLiteral("actBrowsePP"),
+           [this] { m_browse->BrowseAs(ShopFormat::Paipai, PaipaiView, GridLevel::PP); });
+    c.bind(QStringLiteral("actBrowseBase"),
+           [this] { m_browse->BrowseAs(ShopFormat::Common, CommonView, GridLevel::Base); });
+
+    c.bind(QStringLiteral("ActHelp"), [this] { OpenSitePage(QStringLiteral("Velmora/help/Velmora_help.asp")); });
+    c.bind(QStringLiteral("ActUpdate"),
+           [this] { OpenSitePage(QStringLiteral("Velmora/help/Velmora_update.asp")); });
+    c.bind(QStringLiteral("ActWebsite"), [this] { OpenSitePage(QString()); });
+    c.bind(QStringLiteral("ActAbout"), [this] { OpenSitePage(QStringLiteral("Velmora/help/Velmora_about.asp")); });
+
+    c.bind(QStringLiteral("actCatAdd"), [this] { m_categories->Add(); });
+    c.bind(QStringLiteral("ActCatEdit"), [this] { m_categories->Rename(); });
+    c.bind(QStringLiteral("ActCatChild"), [this] { m_categories->AddChild(); });
+    c.bind(QStringLiteral("ActCatCopy"), [this] { m_categories->Copy(); });
+    c.bind(QStringLiteral("ActCatDel"), [this] { m_categories->Delete(); });
+    c.bind(QStringLiteral("ActCatClear"), [this] { m_categories->Clear(); });
+}
+
+void TMainFrm::bindViews()
+{
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded([this] { tvwCatChange(); }); });
+    connect(m_tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_commands->categoryMenu()->popup(m_tree->viewport()->mapToGlobal(at)); });
+    for (GridLevel level : {GridLevel::Base, GridLevel::Baby, GridLevel::PP, GridLevel::YA}) {
+        ItemTableView *view = m_grid->view(level);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint &at) { m_commands->gridMenu()->popup(view->viewport()->mapToGlobal(at)); });
+        ItemListModel *list = view->list();
+        if (!list)
+            continue;
+        connect(list, &ItemListModel::currentRowChanged, this,
+                [this, level](int row) { RunGuarded([this, level, row] { focusedRowChanged(level, row); }); });
+        connect(list, &ItemListModel::editFailed, this,
+                [this](const QString &message) { m_prompts.error(this, windowTitle(), message); });
+    }
+}
+
+ItemTableView *TMainFrm::ActiveItemView() const
+{
+    return m_grid->activeView();
+}
+
+TCategory *TMainFrm::SelectedCategory() const
+{
+    return m_tree->selectedRecord();
+}
+
+DialogFactories &TMainFrm::dialogFactories()
+{
+    return m_dialogs->factories();
+}
+
+void TMainFrm::OpenImportDialog(ShopFormat format)
+{
+    m_dialogs->OpenImportDialog(format);
+}
+
+void TMainFrm::OpenExportDialog()
+{
+    m_dialogs->OpenExportDialog();
+}
+
+QString TMainFrm::ExceptionText(const std::exception &e)
+{
+    if (const auto *storeError = dynamic_cast<const StoreError *>(&e))
+        return storeError->message();
+    return QString::fromUtf8(e.what());
+}
+
+void TMainFrm::RunGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        m_prompts.error(this, windowTitle(), ExceptionText(e));
+    }
+}
 
 void TMainFrm::buildStatusBar()
 {
@@ -119,7 +294,7 @@ bool TMainFrm::StopOnStoreError(bool ok)
     if (ok || LastStoreError.isEmpty())
         return false;
     if (m_prompts.askYesNo(this, windowTitle(), LastStoreError))
-        openSitePage(QStringLiteral("Grabwick/help/UnRegisterOLEDB.asp"));
+        OpenSitePage(QStringLiteral("Grabwick/help/UnRegisterOLEDB.asp"));
     emit terminateRequested();
     return true;
 }
@@ -137,9 +312,42 @@ bool TMainFrm::StopOnSettingsError(bool ok)
 
 void TMainFrm::LoadCategoryView()
 {
+    try {
+        ReloadCategoryTree(m_dm, *m_tree, TreeReady);
+        if (m_tree->topLevelItemCount() > 0) {
+            SelectCategoryById(m_dm.FirstRootCategoryID, *m_tree, TreeReady);
+            if (const TCategory *category = SelectedCategory())
+                OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
+        } else {
+            // No category, no list: nothing of an earlier database stays in view.
+            for (ItemListModel *list : {m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP()}) {
+                if (list->isOpen())
+                    list->close();
+            }
+        }
+    } catch (const std::exception &e) {
+        m_prompts.information(this, windowTitle(), QStringLiteral("打开界面数据失败，原因：") + ExceptionText(e));
+    }
 }
 
-void TMainFrm::openSitePage(const QString &relativePath)
+void TMainFrm::tvwCatChange()
+{
+    if (!TreeReady || m_tree->topLevelItemCount() == 0)
+        return;
+    if (const TCategory *category = SelectedCategory())
+        OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
+}
+
+void TMainFrm::focusedRowChanged(GridLevel level, int row)
+{
+    const TCategory *category = SelectedCategory();
+    if (!category || category->TypeID != ItemGrid::viewTypeOf(level))
+        return;
+    const ItemListModel *list = m_grid->view(level)->list();
+    m_preview->showFile(list->value(row, ItemGrid::descriptionColumnOf(level)).toString());
+}
+
+void TMainFrm::OpenSitePage(const QString &relativePath)
 {
     m_prompts.openUrl(QUrl(SiteBase() + relativePath));
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "store/ShopFormat.h"
+
 #include <QMainWindow>
 #include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QSystemTrayIcon;
@@ -9,12 +15,26 @@ class QMenu;
 
 namespace shopcsv {
 
+class BrowseCommands;
+class CategoryCommands;
+class CategoryTreeWidget;
+class CommandTable;
+class DescriptionPreview;
+class DialogLaunchers;
+class ItemCommands;
+class ItemGrid;
+class ItemTableView;
 class Settings;
 class TDm;
 class UserPrompts;
+enum class GridLevel : int;
+struct DialogFactories;
+struct TCategory;
 
-// The main window: category tree, item grids and description preview, with
-// the tray icon it can hide in.
+// The main window: the category tree on the left, the grid of the selected
+// category's items on the right with the preview of the focused item's
+// description below it, the commands in menus and toolbars, and the tray
+// icon it can hide in.
 class TMainFrm : public QMainWindow
 {
     Q_OBJECT
@@ -30,16 +50,42 @@ public:
     bool StopOnStoreError(bool ok);
     bool StopOnSettingsError(bool ok);
 
-    // Rebuilds the tree and opens the first category's items.
+    // Rebuilds the tree, selects the first top-level category and opens its
+    // items. A failure is shown; the window stays usable.
     virtual void LoadCategoryView();
 
     void MinimizeToTray();
     void RestoreFromTray();
 
+    // Opens SiteBase followed by the path in the browser.
+    void OpenSitePage(const QString &relativePath);
+    void OpenImportDialog(ShopFormat format);
+    void OpenExportDialog();
+    // Where the dialogs of import, export and the database settings register their makers.
+    DialogFactories &dialogFactories();
+
     TDm &dm() { return m_dm; }
     Settings &settings() { return m_settings; }
     UserPrompts &prompts() { return m_prompts; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+
+    CategoryTreeWidget *tvwCat() const { return m_tree; }
+    ItemGrid *cxGrid() const { return m_grid; }
+    DescriptionPreview *WebBrowser() const { return m_preview; }
+    // The view of the grid's active level; every item command works on it.
+    ItemTableView *ActiveItemView() const;
+    // The record of the tree's selected node, or nullptr.
+    TCategory *SelectedCategory() const;
+
+    ItemCommands &itemCommands() { return *m_items; }
+    CategoryCommands &categoryCommands() { return *m_categories; }
+    BrowseCommands &browseCommands() { return *m_browse; }
+    CommandTable &commands() { return *m_commands; }
+
+    // Runs a command handler; an exception it lets through is shown with its
+    // message, and the window goes on.
+    void RunGuarded(const std::function<void()> &handler);
+    static QString ExceptionText(const std::exception &e);
 
     // Receives the error text of every store operation that reports one.
     QString LastStoreError;
@@ -56,9 +102,16 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void buildLayout();
     void buildStatusBar();
     void buildTrayIcon();
-    void openSitePage(const QString &relativePath);
+    void bindCommands();
+    void bindViews();
+    // The tree's selection changed: open the items of the newly selected category.
+    void tvwCatChange();
+    // A list's current row moved: preview its description when the selected
+    // category is shown in that level's format.
+    void focusedRowChanged(GridLevel level, int row);
 
     TDm &m_dm;
     Settings &m_settings;
@@ -69,6 +122,15 @@ private:
     QLabel *m_statusStart = nullptr;
     QLabel *m_statusRight = nullptr;
     bool m_startShown = false;
+
+    CategoryTreeWidget *m_tree = nullptr;
+    ItemGrid *m_grid = nullptr;
+    DescriptionPreview *m_preview = nullptr;
+    std::unique_ptr<CommandTable> m_commands;
+    std::unique_ptr<ItemCommands> m_items;
+    std::unique_ptr<BrowseCommands> m_browse;
+    std::unique_ptr<CategoryCommands> m_categories;
+    std::unique_ptr<DialogLaunchers> m_dialogs;
 };
 
 } // namespace shopcsv

@@ -1,0 +1,151 @@
+// Times the main window on one large category: opening it in the grid,
+// scrolling through it, selecting every row and ticking, unticking and
+// refreshing them. Runs offscreen unless a platform is given.
+#include "app/ApplicationEntry.h"
+#include "app/CategoryTreeWidget.h"
+#include "app/ItemCommands.h"
+#include "app/ItemGrid.h"
+#include "app/ItemTableView.h"
+#include "app/TMainFrm.h"
+#include "config/AppHome.h"
+#include "dialogs/UserPrompts.h"
+#include "store/DatabaseBootstrap.h"
+#include "store/TDm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace shopcsv;
+
+namespace {
+
+// Answers every question with Yes and prints every message.
+class BenchPrompts final : public UserPrompts
+{
+public:
+    void message(QWidget *, const QString &, const QString &text, Icon) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    QMessageBox::StandardButton ask(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
+                                    Icon) override
+    {
+        return QMessageBox::Yes;
+    }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    void openUrl(const QUrl &) override {}
+};
+
+bool fill(int rows, QString *err)
+{
+    TDm dm;
+    if (!BootstrapStore(dm, AppHome::databaseFile(), err))
+        return false;
+    const QString series = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
+                               .arg(rows);
+    return dm.exec(QStringLiteral("insert into Category(cName, cImPath, pID, tID, isVisible) "
+                                  "values('小', '', 0, 1, -1), ('大', '/shop/大', 0, 1, -1)"),
+                   err)
+        && dm.exec(QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, 选择) "
+                                  "values(1000000, 'small', 1, 1, '', '', '', 1, 0)"),
+                   err)
+        && dm.exec(series
+                       + QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, "
+                                        "选择) select i, '2012新款韩版女装修身连衣裙 第' || i || '号', i % 50, 99.5, "
+                                        "'/home/shop/desc/' || i || '.htm', '浙江', '杭州', 2, 0 from n"),
+                   err)
+        && dm.exec(QStringLiteral("insert into BabyData(宝贝名称, 宝贝价格, 宝贝描述, bID, cID, 选择) "
+                                  "select 商品名称, 商品价格, 商品描述, bID, cID, 0 from BaseData where cID = 2"),
+                   err);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir home;
+    AppHome::setDir(home.path());
+    QString err;
+    if (!fill(rows, &err)) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+
+    QTextStream out(stdout);
+    QElapsedTimer timer;
+    const auto report = [&](const char *what) {
+        out << QStringLiteral("%1 %2 ms\n").arg(QString::fromLatin1(what).leftJustified(44)).arg(timer.elapsed());
+        out.flush();
+        timer.restart();
+    };
+
+    BenchPrompts prompts;
+    RunningApplication running = StartApplication(prompts);
+    if (!running.window)
+        return 1;
+    TMainFrm &w = *running.window;
+    w.show();
+    QCoreApplication::processEvents();
+    ItemTableView *view = w.cxGrid()->view(GridLevel::Base);
+    const auto paint = [&] {
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+    };
+    const auto command = [&](const char *name) { w.findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+
+    out << "items in the category: " << rows << "\n";
+    timer.start();
+    w.tvwCat()->setCurrentItem(w.tvwCat()->topLevelItem(1));
+    paint();
+    report("open the category and paint the first screen");
+
+    QScrollBar *bar = view->verticalScrollBar();
+    const int steps = 300;
+    for (int i = 0; i < steps; ++i) {
+        bar->setValue(bar->value() + bar->pageStep());
+        paint();
+    }
+    report("300 pages down, each painted");
+    for (int i = 0; i < steps; ++i) {
+        bar->setValue(bar->maximum() / steps * i);
+        paint();
+    }
+    report("300 jumps across the whole list, each painted");
+
+    command("actSelectAll");
+    paint();
+    report("select all rows");
+    const QString ids = w.itemCommands().SelectedItemIds();
+    report("collect the ids of all selected rows");
+    command("actCheck");
+    paint();
+    report("tick all selected rows (all tables) and refresh");
+    command("actSelectAll");
+    command("actRevCheck");
+    paint();
+    report("select all again and reverse the ticks");
+    command("actCanAllCheck");
+    paint();
+    report("untick the whole category and refresh");
+    command("actBrowseTB");
+    paint();
+    report("browse as Taobao (rows exist)");
+    command("actRefreshData");
+    paint();
+    report("refresh keeping the focused row");
+    out << "ids collected: " << (ids.isEmpty() ? 0 : ids.count(QLatin1Char(',')) + 1) << "\n";
+    return 0;
+}

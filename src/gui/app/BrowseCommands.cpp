@@ -1,0 +1,31 @@
+#include "app/BrowseCommands.h"
+
+#include "app/ItemCommands.h"
+#include "app/TMainFrm.h"
+#include "store/CategoryStore.h"
+#include "store/FormatCopies.h"
+#include "store/ItemOperations.h"
+
+namespace shopcsv {
+
+BrowseCommands::BrowseCommands(TMainFrm &window, ItemCommands &items)
+    : m_window(window)
+    , m_items(items)
+{
+}
+
+void BrowseCommands::BrowseAs(ShopFormat format, int viewType, GridLevel level)
+{
+    TCategory *category = m_window.SelectedCategory();
+    if (!category)
+        return;
+    if (!CategoryHasItems(m_window.dm(), format, category->ID)) {
+        // A failed copy leaves its text in LastStoreError; the view is switched all the same.
+        CopyFromCommonTable(m_window.dm(), format, QString::number(category->ID), &m_window.LastStoreError);
+        m_items.RefreshCurrentItems();
+    }
+    category->TypeID = viewType;
+    m_window.cxGrid()->setActiveLevel(level);
+}
+
+} // namespace shopcsv

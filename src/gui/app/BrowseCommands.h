@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/ItemGrid.h"
+#include "store/ShopFormat.h"
+
+namespace shopcsv {
+
+class ItemCommands;
+class TMainFrm;
+
+// Shows the selected category in another format's view. Rows of a format
+// are built from the common rows the first time only; later they are shown
+// as they are, even when the common rows changed since.
+class BrowseCommands
+{
+public:
+    BrowseCommands(TMainFrm &window, ItemCommands &items);
+
+    void BrowseAs(ShopFormat format, int viewType, GridLevel level);
+
+private:
+    TMainFrm &m_window;
+    ItemCommands &m_items;
+};
+
+} // namespace shopcsv

@@ -1,0 +1,98 @@
+#include "app/ItemCommands.h"
+
+#include "app/ItemGrid.h"
+#include "app/ItemTableView.h"
+#include "app/TMainFrm.h"
+#include "dialogs/UserPrompts.h"
+#include "store/CategoryStore.h"
+#include "store/IdList.h"
+#include "store/ItemListModel.h"
+#include "store/ShopFormatInfo.h"
+
+namespace shopcsv {
+
+ItemCommands::ItemCommands(TMainFrm &window)
+    : m_window(window)
+{
+}
+
+QString ItemCommands::SelectedItemIds() const
+{
+    const ItemTableView *view = m_window.ActiveItemView();
+    const ItemListModel *list = view ? view->list() : nullptr;
+    if (!list)
+        return QString();
+    const QList<int> rows = view->selectedRowNumbers();
+    if (rows.isEmpty())
+        return QString();
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    for (const QVariant &value : list->columnValues(QStringLiteral("bID"), rows)) {
+        // A row that belongs to no item has nothing to tick or delete.
+        if (!value.isNull())
+            ids.append(value.toLongLong());
+    }
+    return JoinIds(ids);
+}
+
+qint64 ItemCommands::FocusedKeyValue() const
+{
+    const ItemTableView *view = m_window.ActiveItemView();
+    const ItemListModel *list = view ? view->list() : nullptr;
+    if (!list)
+        return 0;
+    return list->currentValue(ItemGrid::keyColumnOf(m_window.cxGrid()->activeLevel())).toLongLong();
+}
+
+void ItemCommands::RefreshCurrentItems()
+{
+    if (!m_window.SelectedCategory())
+        return;
+    RefreshItemLists(m_window.dm(), FocusedKeyValue(), ItemLists::All);
+}
+
+void ItemCommands::SelectAll()
+{
+    if (ItemTableView *view = m_window.ActiveItemView())
+        view->selectAll();
+}
+
+void ItemCommands::SetTicks(TickMode mode)
+{
+    const QString ids = SelectedItemIds();
+    const TCategory *category = m_window.SelectedCategory();
+    if (ids.isEmpty() || !category)
+        return;
+    if (SetCheckMarks(m_window.dm(), KindOfView(category->TypeID), ids, mode, &m_window.LastStoreError))
+        RefreshCurrentItems();
+}
+
+void ItemCommands::UntickCategory()
+{
+    const TCategory *category = m_window.SelectedCategory();
+    if (!category)
+        return;
+    if (ClearCheckMarks(m_window.dm(), QString::number(category->ID), &m_window.LastStoreError))
+        RefreshCurrentItems();
+}
+
+void ItemCommands::DeleteSelected()
+{
+    if (m_window.prompts().ask(&m_window, m_window.windowTitle(), QStringLiteral("您确定要删除选中的数据吗？"),
+                               QMessageBox::Yes | QMessageBox::No, UserPrompts::Icon::Information)
+        == QMessageBox::No)
+        return;
+    const QString ids = SelectedItemIds();
+    const TCategory *category = m_window.SelectedCategory();
+    if (ids.isEmpty() || !category)
+        return;
+    if (DeleteItems(m_window.dm(), KindOfView(category->TypeID), ids, &m_window.LastStoreError))
+        RefreshCurrentItems();
+}
+
+void ItemCommands::Refresh()
+{
+    RefreshCurrentItems();
+}
+
+} // namespace shopcsv

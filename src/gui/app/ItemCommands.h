@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/ItemOperations.h"
+
+#include <QString>
+
+namespace shopcsv {
+
+class TMainFrm;
+
+// The commands on the items of the shown grid view: select all, tick,
+// untick and reverse the selected rows, untick the whole category, delete,
+// refresh. A store operation that fails leaves its text in LastStoreError and
+// the grid as it was.
+class ItemCommands
+{
+public:
+    explicit ItemCommands(TMainFrm &window);
+
+    // The bIDs of the rows selected in the shown view, joined by ",". Read in
+    // one pass over the list, so a selection of every row of a large category
+    // costs one query, not one per row.
+    QString SelectedItemIds() const;
+    // The key of the focused row of the shown view: its list's own key column
+    // (bID, ID or pID), 0 without a row.
+    qint64 FocusedKeyValue() const;
+    // Re-reads the item lists and returns to the focused row (when a category is selected).
+    void RefreshCurrentItems();
+
+    void SelectAll();
+    void SetTicks(TickMode mode);
+    void UntickCategory();
+    void DeleteSelected();
+    void Refresh();
+
+private:
+    TMainFrm &m_window;
+};
+
+} // namespace shopcsv

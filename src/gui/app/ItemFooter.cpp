@@ -1,0 +1,77 @@
+#include "app/ItemFooter.h"
+
+#include "app/ItemTableView.h"
+#include "app/ItemViewModel.h"
+#include "store/ItemListModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+
+namespace shopcsv {
+
+ItemFooter::ItemFooter(ItemTableView *view, const QString &nameField, QWidget *parent)
+    : QWidget(parent)
+    , m_view(view)
+    , m_nameField(nameField)
+{
+    setObjectName(view->objectName() + QStringLiteral("_Footer"));
+    setFixedHeight(view->verticalHeader()->defaultSectionSize() + 4);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    if (!view->viewModel())
+        return;
+
+    m_caption = new QLabel(QStringLiteral("合计:"), this);
+    m_caption->setObjectName(QStringLiteral("lblFooterCaption"));
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("lblFooterCount"));
+    for (QLabel *label : {m_caption, m_count})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    QHeaderView *header = view->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, &ItemFooter::placeLabels);
+    connect(header, &QHeaderView::sectionMoved, this, &ItemFooter::placeLabels);
+    connect(header, &QHeaderView::geometriesChanged, this, &ItemFooter::placeLabels);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ItemFooter::placeLabels);
+    connect(view->viewModel(), &QAbstractItemModel::modelReset, this, &ItemFooter::updateCount);
+    updateCount();
+}
+
+void ItemFooter::updateCount()
+{
+    const ItemListModel *list = m_view->list();
+    m_count->setText(QString::number(list ? list->totalRows() : 0));
+}
+
+void ItemFooter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeLabels();
+}
+
+void ItemFooter::placeLabels()
+{
+    if (!m_caption)
+        return;
+    place(m_caption, m_view->columnOf(QStringLiteral("选择")));
+    place(m_count, m_view->columnOf(m_nameField));
+}
+
+void ItemFooter::place(QLabel *label, int column)
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    if (column < 0) {
+        label->hide();
+        return;
+    }
+    const QPoint origin = mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)));
+    const QRect cell(origin.x() + 3, 0, header->sectionSize(column) - 6, height());
+    label->setGeometry(cell);
+    // Not past the view's own edges when the column is scrolled partly out.
+    const QRect visible = QRect(mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(0, 0))).x(), 0,
+                                m_view->viewport()->width(), height());
+    label->setVisible(cell.intersects(visible));
+}
+
+} // namespace shopcsv

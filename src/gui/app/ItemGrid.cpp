@@ -1,0 +1,98 @@
+#include "app/ItemGrid.h"
+
+#include "app/ItemFooter.h"
+#include "app/ItemGridColumns.h"
+#include "app/ItemTableView.h"
+#include "app/WindowLook.h"
+#include "store/ItemListModel.h"
+#include "store/ShopFormatInfo.h"
+#include "store/TDm.h"
+
+#include <QVBoxLayout>
+
+namespace shopcsv {
+
+namespace {
+
+struct LevelSpec
+{
+    const char *suffix;
+    ShopFormat format;
+    int viewType;
+    const char16_t *descriptionColumn;
+};
+
+constexpr LevelSpec levels[] = {
+    {"Base", ShopFormat::Common, CommonView, u"商品描述"},
+    {"Baby", ShopFormat::Taobao4, TaobaoView, u"宝贝描述"},
+    {"PP", ShopFormat::Paipai, PaipaiView, u"商品详情"},
+    {"YA", ShopFormat::Youa, 4, u""},
+};
+
+const LevelSpec &specOf(GridLevel level)
+{
+    return levels[int(level)];
+}
+
+} // namespace
+
+ItemGrid::ItemGrid(TDm &dm, QWidget *parent)
+    : QStackedWidget(parent)
+{
+    setObjectName(QStringLiteral("cxGrid"));
+    setFont(SongFont(13));
+    ItemListModel *lists[] = {dm.AdqBase(), dm.AdqBaby(), dm.AdqPP(), nullptr};
+    for (int i = 0; i < 4; ++i) {
+        const LevelSpec &spec = levels[i];
+        const QString suffix = QString::fromLatin1(spec.suffix);
+        auto *page = new QWidget(this);
+        page->setObjectName(QStringLiteral("cxgrdlvl_") + suffix);
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *table = new ItemTableView(QStringLiteral("cxgrdbtblvw_") + suffix, page);
+        if (lists[i])
+            table->setList(lists[i], GridColumnsOf(spec.format));
+        layout->addWidget(table, 1);
+        layout->addWidget(new ItemFooter(table, NameFieldOfKind(spec.format), page));
+        addWidget(page);
+    }
+    view(GridLevel::Base)->setSelectionColours(QColor(0, 128, 0), Qt::white);
+    view(GridLevel::Base)->setEnterMovesToNextCell(true);
+    view(GridLevel::PP)->setSelectionColours(QColor(255, 128, 255), Qt::black);
+    setActiveLevel(GridLevel::Base);
+}
+
+ItemTableView *ItemGrid::view(GridLevel level) const
+{
+    QWidget *page = widget(int(level));
+    return page ? page->findChild<ItemTableView *>() : nullptr;
+}
+
+ItemFooter *ItemGrid::footer(GridLevel level) const
+{
+    QWidget *page = widget(int(level));
+    return page ? page->findChild<ItemFooter *>() : nullptr;
+}
+
+int ItemGrid::viewTypeOf(GridLevel level)
+{
+    return specOf(level).viewType;
+}
+
+ShopFormat ItemGrid::formatOf(GridLevel level)
+{
+    return specOf(level).format;
+}
+
+QString ItemGrid::keyColumnOf(GridLevel level)
+{
+    return KeyFieldOfKind(specOf(level).format);
+}
+
+QString ItemGrid::descriptionColumnOf(GridLevel level)
+{
+    return QString::fromUtf16(specOf(level).descriptionColumn);
+}
+
+} // namespace shopcsv
