@@ -224,8 +224,14 @@ void TestMainWindow::tickBoxWritesAtOnce()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(f.ticks(table, category), u"010"_s);
     QCOMPARE(grid->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    // The tick is the item's: its rows in the other formats and their views follow.
+    for (const QString &other : {u"BaseData"_s, u"BabyData"_s, u"PPData"_s})
+        QCOMPARE(f.ticks(other, category), u"010"_s);
+    for (const QString &otherView : {u"cxgrdbtblvw_Base"_s, u"cxgrdbtblvw_Baby"_s, u"cxgrdbtblvw_PP"_s})
+        QCOMPARE(f.view(otherView)->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(f.ticks(table, category), u"000"_s);
+    QCOMPARE(f.ticks(u"BaseData"_s, category), u"000"_s);
     // A click on another cell of the row does not tick it.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
     QCOMPARE(f.ticks(table, category), u"000"_s);

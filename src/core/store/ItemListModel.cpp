@@ -1,6 +1,7 @@
 #include "store/ItemListModel.h"
 
 #include "store/IdList.h"
+#include "store/ItemOperations.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
@@ -277,21 +278,43 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
     } else if (role != Qt::EditRole) {
         return false;
     }
-    const QVariant key = this->value(index.row(), m_rowKey);
-    QSqlQuery update = m_dm.AdqExec();
-    update.prepare(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + column + QStringLiteral(" = ? where ")
-                   + m_rowKey + QStringLiteral(" = ?"));
-    update.addBindValue(stored);
-    update.addBindValue(key);
-    if (!update.exec()) {
-        emit editFailed(TDm::errorText(update.lastError()));
-        return false;
+    const QVariant item = this->value(index.row(), QStringLiteral("bID"));
+    const bool wholeItem = isCheckColumn(index.column()) && !item.isNull();
+    QString error;
+    if (wholeItem) {
+        // A tick belongs to the item: its rows in every format change together.
+        if (!SetCheckMarks(m_dm, ShopFormat::Common, QString::number(item.toLongLong()),
+                           stored.toLongLong() != 0 ? TickMode::Tick : TickMode::Untick, &error)) {
+            emit editFailed(error);
+            return false;
+        }
+    } else {
+        QSqlQuery update = m_dm.AdqExec();
+        update.prepare(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + column
+                       + QStringLiteral(" = ? where ") + m_rowKey + QStringLiteral(" = ?"));
+        update.addBindValue(stored);
+        update.addBindValue(this->value(index.row(), m_rowKey));
+        if (!update.exec()) {
+            emit editFailed(TDm::errorText(update.lastError()));
+            return false;
+        }
     }
     auto page = m_pages.find(index.row() / PageSize);
     if (page != m_pages.end() && index.row() % PageSize < page->size())
         (*page)[index.row() % PageSize][index.column()] = stored;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    if (wholeItem)
+        emit itemTicksWritten();
     return true;
+}
+
+void ItemListModel::forgetRows()
+{
+    if (!isOpen() || m_totalRows == 0)
+        return;
+    m_pages.clear();
+    m_pageUse.clear();
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 namespace {

@@ -53,8 +53,14 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Reads the rows again when they are next looked at (the table changed
+    // behind the list; the row count and order stay).
+    void forgetRows();
+
 signals:
     void currentRowChanged(int row);
+    // A tick box changed an item's tick in every item table.
+    void itemTicksWritten();
     // An edit the table refused; the cell keeps its stored value.
     void editFailed(const QString &message);
 

@@ -54,26 +54,32 @@ TDm::~TDm()
 
 ItemListModel *TDm::AdqBase()
 {
-    if (!m_base)
+    if (!m_base) {
         m_base = new ItemListModel(*this, QStringLiteral("BaseData"), QStringLiteral("bID"), QStringLiteral("bID"),
                                    {QStringLiteral("选择")});
+        linkItemLists();
+    }
     return m_base;
 }
 
 ItemListModel *TDm::AdqBaby()
 {
-    if (!m_baby)
+    if (!m_baby) {
         m_baby = new ItemListModel(*this, QStringLiteral("BabyData"), QStringLiteral("ID"), QStringLiteral("ID"),
                                    {QStringLiteral("选择"), QStringLiteral("宝贝描述")});
+        linkItemLists();
+    }
     return m_baby;
 }
 
 ItemListModel *TDm::AdqPP()
 {
     // Ordered by the Paipai item id, so rows made from the common table (id -1) come first.
-    if (!m_pp)
+    if (!m_pp) {
         m_pp = new ItemListModel(*this, QStringLiteral("PPData"), QStringLiteral("id"), QStringLiteral("pID"),
                                  {QStringLiteral("选择")});
+        linkItemLists();
+    }
     return m_pp;
 }
 
@@ -100,6 +106,21 @@ QSqlTableModel *TDm::AdqEx()
     if (!m_ex)
         m_ex = makeJobList(Adc(), QStringLiteral("ExFile"));
     return m_ex;
+}
+
+void TDm::linkItemLists()
+{
+    // A tick written through one list shows in the others.
+    const ItemListModel *lists[] = {m_base, m_baby, m_pp};
+    for (const ItemListModel *source : lists) {
+        if (!source)
+            continue;
+        for (ItemListModel *other : {m_base, m_baby, m_pp}) {
+            if (other && other != source)
+                connect(source, &ItemListModel::itemTicksWritten, other, &ItemListModel::forgetRows,
+                        Qt::UniqueConnection);
+        }
+    }
 }
 
 QSqlDatabase TDm::Adc() const

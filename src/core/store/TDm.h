@@ -61,6 +61,8 @@ public:
     QSqlTableModel *AdqEx();
 
 private:
+    void linkItemLists();
+
     QString m_connectionName;
     std::unique_ptr<SqlDialect> m_dialect;
     QString m_lastStatement;
