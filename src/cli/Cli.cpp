@@ -35,6 +35,7 @@ const std::map<QString, Command> &commands()
 {
     static const std::map<QString, Command> table = {
         {QStringLiteral("categories"), runCategoriesCommand},
+        {QStringLiteral("export"), runExportCommand}, {QStringLiteral("export-dir"), runExportDirCommand},
     };
     return table;
 }

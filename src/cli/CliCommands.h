@@ -55,5 +55,8 @@ struct CliContext
 };
 
 int runCategoriesCommand(CliContext &context, CliArgs &args);
+// export OUT and export-dir DIR: the export dialog's two pages.
+int runExportCommand(CliContext &context, CliArgs &args);
+int runExportDirCommand(CliContext &context, CliArgs &args);
 
 } // namespace shopcsv
