@@ -312,13 +312,14 @@ void TestExportJobs::failedJob()
     run.format = ShopFormat::Taobao4;
     const ExportRunResult result = RunExportJobs(
         shop.store.dm, run, nullptr,
-        [&](const QString &reason) {
-            failures << reason;
+        [&](const ExportJob &job, const QString &reason) {
+            failures << job.category + u": "_s + reason;
             return goOn;
         },
         nullptr, nullptr);
     QCOMPARE(failures.size(), 1);
-    QVERIFY(!failures.constFirst().isEmpty());
+    QVERIFY(failures.constFirst().startsWith(u"B: "_s));
+    QVERIFY(failures.constFirst().size() > 3);
     QCOMPARE(result.failed, 1);
     QCOMPARE(result.written, goOn ? 2 : 1);
     QCOMPARE(result.lastSucceeded, goOn);

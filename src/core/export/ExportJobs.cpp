@@ -200,7 +200,7 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
                 ++result.written;
             } else {
                 ++result.failed;
-                if (goOn && !goOn(error))
+                if (goOn && !goOn(job, error))
                     return result;
             }
         }

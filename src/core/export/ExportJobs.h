@@ -79,7 +79,7 @@ QString ExistingExportFileQuestion(const QString &filePath);
 // Asked for a file that exists, unless an "all" answer stands.
 using ExistingFileQuestion = std::function<ExistingFileChoice(const QString &text)>;
 // Asked after a failed job with the reason; false ends the run. Null: go on.
-using ExportFailureQuestion = std::function<bool(const QString &error)>;
+using ExportFailureQuestion = std::function<bool(const ExportJob &job, const QString &error)>;
 
 struct ExportRunOptions
 {
