@@ -324,18 +324,23 @@ void TestExportCsvFile::unreadableDescriptionEndsTheRun()
     shop.store.exec(u"update BabyData set 宝贝描述 = ? where 宝贝名称 = 'T恤'"_s,
                     {shop.store.home.file(u"desc/broken.htm"_s)});
     for (const ShopFormat format : {ShopFormat::Taobao4, ShopFormat::Taobao5}) {
-        ExportFileRequest r = shop.request(u"t.csv"_s, format);
-        writeBytes(r.filePath, "old file");
-        r.fileExists = true;
-        r.choice = ExistingFileChoice::Overwrite;
-        QString error;
-        QVERIFY(!shop.run(r, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(error != u"没有数据可以导出，请重新选择！"_s);
-        QCOMPARE(readAll(r.filePath), QByteArray("old file"));
-        QCOMPARE(shop.store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+        for (const bool existing : {true, false}) {
+            ExportFileRequest r = shop.request(u"t.csv"_s, format);
+            QFile::remove(r.filePath);
+            if (existing)
+                writeBytes(r.filePath, "old file");
+            r.fileExists = existing;
+            r.choice = ExistingFileChoice::Overwrite;
+            QString error;
+            QVERIFY(!shop.run(r, &error));
+            QVERIFY(!error.isEmpty());
+            QVERIFY(error != u"没有数据可以导出，请重新选择！"_s);
+            // The record before the failure was written, but no half file stays.
+            QCOMPARE(readAll(r.filePath), existing ? QByteArray("old file") : QByteArray("<missing>"));
+            QCOMPARE(shop.store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+        }
     }
-    QCOMPARE(filesBelow(shop.out(QString())), QStringList{u"t.csv"_s});
+    QCOMPARE(filesBelow(shop.out(QString())), QStringList());
 }
 
 void TestExportCsvFile::pathWithoutFolder()

@@ -143,16 +143,34 @@ bool ApplyExportColumnRules(const ExportRuleInputs &inputs, const QString &colum
 QString ReadDescriptionText(const QString &path, QString *error)
 {
     error->clear();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return QString();
     QString text;
-    if (!ReadLocalTextFile(path, &text, error))
+    QString readError;
+    if (!ReadLocalTextFile(path, &text, &readError)) {
+        // A path that names no file gives the empty description, without a complaint.
+        if (QFileInfo::exists(path))
+            *error = readError;
         return QString();
-    // The lines are joined without their breaks.
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return text;
+    }
+    // One pass: the lines joined without their breaks, double quotes doubled.
+    QString line;
+    line.reserve(text.size() + text.size() / 16);
+    const QChar *run = text.constData();
+    const QChar *const end = run + text.size();
+    for (const QChar *at = run; at != end; ++at) {
+        const char16_t c = at->unicode();
+        if (c == u'\r' || c == u'\n') {
+            line.append(run, at - run);
+            run = at + 1;
+        } else if (c == u'"') {
+            line.append(run, at - run + 1);
+            line += QLatin1Char('"');
+            run = at + 1;
+        }
+    }
+    line.append(run, end - run);
+    return line;
 }
 
 } // namespace shopcsv

@@ -236,8 +236,11 @@ public:
             *error = QStringLiteral("写入文件失败！");
             ok = false;
         }
-        if (m_appendFile)
-            m_appendFile->close();
+        if (m_plainFile) {
+            m_plainFile->close();
+            if (!ok && m_newFile)
+                m_plainFile->remove();
+        }
         return ok;
     }
 
@@ -253,18 +256,31 @@ private:
         return true;
     }
 
+    // Append mode: the existing file. Create mode: a new file is written in
+    // place and removed when the run fails; an existing one is replaced by a
+    // temporary file beside it (synced to the disk) only when the run succeeds.
     QFileDevice *open(QString *error)
     {
         QFileDevice *file = nullptr;
         bool opened = false;
         if (appends(m_request)) {
-            m_appendFile = std::make_unique<QFile>(m_request.filePath);
-            opened = m_appendFile->open(QIODevice::WriteOnly | QIODevice::Append);
-            file = m_appendFile.get();
+            m_plainFile = std::make_unique<QFile>(m_request.filePath);
+            opened = m_plainFile->open(QIODevice::WriteOnly | QIODevice::Append);
+            file = m_plainFile.get();
         } else {
-            m_saveFile = std::make_unique<QSaveFile>(m_request.filePath);
-            opened = m_saveFile->open(QIODevice::WriteOnly);
-            file = m_saveFile.get();
+            m_create = true;
+            if (!QFileInfo::exists(m_request.filePath)) {
+                m_plainFile = std::make_unique<QFile>(m_request.filePath);
+                m_newFile = m_plainFile->open(QIODevice::WriteOnly | QIODevice::NewOnly);
+                opened = m_newFile;
+                file = m_plainFile.get();
+            }
+            if (!opened) {
+                m_plainFile.reset();
+                m_saveFile = std::make_unique<QSaveFile>(m_request.filePath);
+                opened = m_saveFile->open(QIODevice::WriteOnly);
+                file = m_saveFile.get();
+            }
         }
         if (!opened) {
             *error = QStringLiteral("打开写入文件失败！");
@@ -338,7 +354,7 @@ private:
         }
 
         const QStringList columns = ColumnsOfKind(format, true);
-        if (m_saveFile) {
+        if (m_create) {
             if (!writer.write(QByteArray("\xFF\xFE", 2), headerText(columns), error))
                 return false;
         }
@@ -390,7 +406,7 @@ private:
             *error = TDm::errorText(query.lastError());
             return false;
         }
-        if (m_appendFile && !m_appendFile->flush()) {
+        if (m_plainFile && !m_plainFile->flush()) {
             *error = QStringLiteral("写入文件失败！");
             return false;
         }
@@ -401,8 +417,10 @@ private:
     const ExportFileRequest &m_request;
     ProgressSink *m_progress;
     PictureCopier *m_copier;
+    bool m_create = false;
+    bool m_newFile = false;
     std::unique_ptr<QSaveFile> m_saveFile;
-    std::unique_ptr<QFile> m_appendFile;
+    std::unique_ptr<QFile> m_plainFile;
 };
 
 } // namespace

@@ -43,10 +43,10 @@ struct ExportFileRequest
 // again afterwards. Rows are read one after another and each line is written
 // as soon as it is complete.
 //
-// Create mode writes into a temporary file beside the target, which replaces
-// the target only when the whole run succeeds: a failed export leaves an
-// existing file as it was. Append mode adds the records (no byte-order mark,
-// no header lines) after the file's last byte.
+// Create mode never harms an existing file: it is replaced by a temporary file
+// written beside it only when the whole run succeeds, and a new file of a run
+// that fails is removed. Append mode adds the records (no byte-order mark, no
+// header lines) after the file's last byte.
 //
 // Pictures and description files go through copier when given, so that the
 // files of one run copy each picture once. False with the reason in *error.
