@@ -154,22 +154,16 @@ QString ReadDescriptionText(const QString &path, QString *error)
         return QString();
     }
     // One pass: the lines joined without their breaks, double quotes doubled.
-    QString line;
-    line.reserve(text.size() + text.size() / 16);
-    const QChar *run = text.constData();
-    const QChar *const end = run + text.size();
-    for (const QChar *at = run; at != end; ++at) {
-        const char16_t c = at->unicode();
-        if (c == u'\r' || c == u'\n') {
-            line.append(run, at - run);
-            run = at + 1;
-        } else if (c == u'"') {
-            line.append(run, at - run + 1);
-            line += QLatin1Char('"');
-            run = at + 1;
-        }
+    QString line(text.size() * 2, Qt::Uninitialized);
+    QChar *out = line.data();
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('"'))
+            *out++ = c;
+        *out++ = c;
     }
-    line.append(run, end - run);
+    line.truncate(out - line.constData());
     return line;
 }
 
