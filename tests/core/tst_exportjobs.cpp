@@ -1,4 +1,5 @@
 #include "TestStore.h"
+#include "config/ProgressSink.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
 #include "store/JobLists.h"
@@ -81,6 +82,15 @@ struct Jobs
         }
         return rows;
     }
+};
+
+class RecordingProgress final : public ProgressSink
+{
+public:
+    void setMaximum(qint64 maximum) override { calls << u"max %1"_s.arg(maximum); }
+    void setPosition(qint64 position) override { calls << u"pos %1"_s.arg(position); }
+    void setText(const QString &text) override { calls << text; }
+    QStringList calls;
 };
 
 TCategory record(qint64 id, QList<qint64> ancestors)
@@ -310,13 +320,14 @@ void TestExportJobs::failedJob()
     QStringList failures;
     ExportRunOptions run;
     run.format = ShopFormat::Taobao4;
+    RecordingProgress jobs;
     const ExportRunResult result = RunExportJobs(
         shop.store.dm, run, nullptr,
         [&](const ExportJob &job, const QString &reason) {
             failures << job.category + u": "_s + reason;
             return goOn;
         },
-        nullptr, nullptr);
+        &jobs, nullptr);
     QCOMPARE(failures.size(), 1);
     QVERIFY(failures.constFirst().startsWith(u"B: "_s));
     QVERIFY(failures.constFirst().size() > 3);
@@ -324,6 +335,13 @@ void TestExportJobs::failedJob()
     QCOMPARE(result.written, goOn ? 2 : 1);
     QCOMPARE(result.lastSucceeded, goOn);
     QCOMPARE(QFileInfo::exists(shop.path(u"F/C.csv"_s)), goOn);
+    const auto label = [&](int n, const QString &name) -> QString {
+        return u"正在导出文件(当前/总数：%1/3):\r\n"_s.arg(n) + shop.path(u"F/"_s + name + u".csv"_s);
+    };
+    QStringList progress{u"pos 0"_s, u"max 3"_s, label(1, u"A"_s), u"pos 1"_s, label(2, u"B"_s)};
+    if (goOn)
+        progress << u"pos 2"_s << label(3, u"C"_s) << u"pos 3"_s;
+    QCOMPARE(jobs.calls, progress);
     // Pictures go into the folder named like each file (the default mode).
     QVERIFY(QFileInfo::exists(shop.path(u"F/A/a.tbi"_s)));
 }

@@ -171,6 +171,10 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
         const ExportJob &job = list.at(i);
         if (i == 0)
             result.firstFile = job.filePath;
+        // The label names the file in hand while it is written.
+        if (jobs)
+            jobs->setText(QStringLiteral("正在导出文件(当前/总数：") + QString::number(i + 1) + QLatin1Char('/')
+                          + QString::number(list.size()) + QStringLiteral("):\r\n") + job.filePath);
         const bool exists = QFileInfo::exists(job.filePath);
         if (exists && !standsForTheRun(choice)) {
             choice = askExisting ? askExisting(ExistingExportFileQuestion(job.filePath)) : ExistingFileChoice::Cancel;
@@ -204,11 +208,8 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
                     return result;
             }
         }
-        if (jobs) {
+        if (jobs)
             jobs->setPosition(i + 1);
-            jobs->setText(QStringLiteral("正在导出文件(当前/总数：") + QString::number(i + 1) + QLatin1Char('/')
-                          + QString::number(list.size()) + QStringLiteral("):\r\n") + job.filePath);
-        }
     }
     return result;
 }
