@@ -47,7 +47,7 @@ QString description(int item, QRandomGenerator &random)
                        .arg(item);
     while (text.size() < 1700) {
         text += QStringLiteral("<p><span style=\"color:#333333\">") + phrases.at(int(random.bounded(phrases.size())))
-              + QStringLiteral("</span></p>\r\n");
+            + QStringLiteral("</span></p>\r\n");
         if (random.bounded(4) == 0)
             text += QStringLiteral("<p><img src=\"http://img.example.com/bao/uploaded/i%1/T1x%2.jpg\" "
                                    "width=\"750\" height=\"%3\" /></p>\r\n")
@@ -98,7 +98,8 @@ int main(int argc, char *argv[])
     const qint64 category = AddCategory(dm, QStringLiteral("基准女装"), QString(), 0, TaobaoView, true);
     QSqlQuery insert = dm.AdqExec();
     insert.prepare(QStringLiteral(
-        "insert into BabyData(宝贝名称, 宝贝类目, 店铺类目, 新旧程度, 省, 城市, 出售方式, 宝贝价格, 加价幅度, 宝贝数量, "
+        "insert into BabyData(宝贝名称, 宝贝类目, 店铺类目, 新旧程度, 省, 城市, 出售方式, 宝贝价格, 加价幅度, "
+        "宝贝数量, "
         "有效期, 运费承担, 平邮, EMS, 快递, 付款方式, 发票, 保修, 自动重发, 放入仓库, 橱窗推荐, 开始时间, 宝贝描述, "
         "宝贝属性, 邮费模版ID, 会员打折, 修改时间, 新图片, 销售属性组合, 用户输入ID串, 用户输入名值对, 商家编码, "
         "图片1, 图片2, 图片3, cID, 选择) values(?, 50010850, ',1128,1131,', ?, '浙江', '杭州', 'b', ?, 0, ?, 7, ?, "
@@ -121,8 +122,8 @@ int main(int argc, char *argv[])
         insert.addBindValue(desc);
         insert.addBindValue(QStringLiteral("1627207:28320;1627207:28326;20509:28314;20509:28315;20509:28316;"));
         insert.addBindValue(i % 2);
-        insert.addBindValue(QStringLiteral("%1:1:0:|;%2:1:1:|;%3:1:2:|;").arg(pictures.at(0), pictures.at(1),
-                                                                           pictures.at(2)));
+        insert.addBindValue(
+            QStringLiteral("%1:1:0:|;%2:1:1:|;%3:1:2:|;").arg(pictures.at(0), pictures.at(1), pictures.at(2)));
         insert.addBindValue(QStringLiteral("59.90:100::1627207:28320;20509:28314;59.90:100::1627207:28326;"
                                            "20509:28315;"));
         insert.addBindValue(QStringLiteral("款号,颜色分类"));

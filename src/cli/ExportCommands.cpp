@@ -1,6 +1,5 @@
 #include "CliCommands.h"
 #include "TerminalProgress.h"
-
 #include "config/ProgressSink.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
@@ -67,10 +66,9 @@ class JobHeading final : public ProgressSink
 public:
     explicit JobHeading(TerminalProgress &line)
         : m_line(line)
-    {
-    }
-    void setMaximum(qint64) override {}
-    void setPosition(qint64) override {}
+    { }
+    void setMaximum(qint64) override { }
+    void setPosition(qint64) override { }
     void setText(const QString &text) override { m_line.setFile(plainLines(text).section(QLatin1Char('\n'), 0, 0)); }
 
 private:

@@ -73,23 +73,24 @@ struct Shop
     Shop()
     {
         category = store.addCategory(u"女装"_s);
-        descA = store.home.writeFile(u"desc/descA.htm"_s,
-                                     EncodeLocalText(u"<p>甲\"乙\"</p>\r\n<p>丙\t丁</p>\r\n"_s));
+        descA = store.home.writeFile(u"desc/descA.htm"_s, EncodeLocalText(u"<p>甲\"乙\"</p>\r\n<p>丙\t丁</p>\r\n"_s));
         const QString gone = store.home.file(u"desc/gone.htm"_s);
         store.home.writeFile(u"images/a.jpg"_s, "A");
         store.home.writeFile(u"images/b.jpg"_s, "B");
         store.home.writeFile(u"images/c.gif"_s, "C");
-        addTaobao(category, {u"裙子 \"\"夏季\"\""_s, 50010850, u",1,2,"_s, 0, u"浙江"_s, u"杭州"_s, u"b"_s, 12.5, 0, 8,
-                             7, 2, 5, 20.0, 10.25, 0, u"2012-01-01 10:00:00"_s, descA,
-                             u"1627207:28320\t\n20000:3275069"_s, u"a:1:0:|;b:1:1:|;"_s, 0, u"颜色,红"_s,
-                             u"SKU-1"_s, u"a"_s, u"b"_s, -1});
-        addTaobao(category, {u"T恤"_s, {}, {}, 1, {}, {}, u"a"_s, 99.99, {}, 100, 14, 1, {}, {}, {}, -2, {}, gone, {},
-                             u"c:0:0:|;"_s, 1, {}, {}, u"c"_s, {}, 0});
-        addCommon(category, {u"裙子 \"\"夏季\"\""_s, 8, 12.5, u"a"_s, u"b"_s, descA, u"全新"_s, u"一口价"_s, 0,
-                             u"浙江"_s, u"杭州"_s, 7, u"卖家"_s, 5, 20, 10.25, u"立即"_s, u"2012-01-01 10:00:00"_s,
-                             u"SKU-1"_s, -1});
-        addCommon(category, {u"T恤"_s, 100, 99.99, u"c"_s, {}, gone, u"二手"_s, u"拍卖"_s, {}, {}, {}, 14, u"模板"_s,
-                             {}, {}, {}, u"仓库"_s, {}, {}, 0});
+        addTaobao(category,
+            { u"裙子 \"\"夏季\"\""_s, 50010850, u",1,2,"_s, 0, u"浙江"_s, u"杭州"_s, u"b"_s, 12.5, 0, 8, 7, 2, 5, 20.0,
+                10.25, 0, u"2012-01-01 10:00:00"_s, descA, u"1627207:28320\t\n20000:3275069"_s, u"a:1:0:|;b:1:1:|;"_s,
+                0, u"颜色,红"_s, u"SKU-1"_s, u"a"_s, u"b"_s, -1 });
+        addTaobao(category,
+            { u"T恤"_s, {}, {}, 1, {}, {}, u"a"_s, 99.99, {}, 100, 14, 1, {}, {}, {}, -2, {}, gone, {}, u"c:0:0:|;"_s,
+                1, {}, {}, u"c"_s, {}, 0 });
+        addCommon(category,
+            { u"裙子 \"\"夏季\"\""_s, 8, 12.5, u"a"_s, u"b"_s, descA, u"全新"_s, u"一口价"_s, 0, u"浙江"_s, u"杭州"_s,
+                7, u"卖家"_s, 5, 20, 10.25, u"立即"_s, u"2012-01-01 10:00:00"_s, u"SKU-1"_s, -1 });
+        addCommon(category,
+            { u"T恤"_s, 100, 99.99, u"c"_s, {}, gone, u"二手"_s, u"拍卖"_s, {}, {}, {}, 14, u"模板"_s, {}, {}, {},
+                u"仓库"_s, {}, {}, 0 });
     }
 
     void addTaobao(qint64 cid, QVariantList values)
@@ -99,7 +100,7 @@ struct Shop
                    "宝贝数量,有效期,运费承担,平邮,EMS,快递,放入仓库,开始时间,宝贝描述,宝贝属性,新图片,邮费模版ID,"
                    "用户输入名值对,商家编码,图片1,图片2,cID,选择) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
                    "?,?,?,?,?,?)"_s,
-                   values);
+            values);
     }
 
     void addCommon(qint64 cid, QVariantList values)
@@ -108,7 +109,7 @@ struct Shop
         store.exec(u"insert into BaseData(商品名称,商品数量,商品价格,图片1,图片2,商品描述,新旧程度,出售方式,加价幅度,"
                    "省,市,有效期,运费承担,平邮,EMS,快递,上架选项,上架时间,商家编码,cID,选择) "
                    "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
-                   values);
+            values);
     }
 
     QString out(const QString &name) const { return store.home.file(u"out/"_s + name); }
@@ -171,12 +172,12 @@ void TestExportCsvFile::layouts_data()
     QTest::addColumn<QStringList>("copies");
 
     QTest::newRow("taobao 4, pictures") << ShopFormat::Taobao4 << true << u"taobao4.csv"_s
-                                        << QStringList{u"pics/a.tbi"_s, u"pics/b.tbi"_s, u"pics/c.tbi"_s};
-    QTest::newRow("taobao 5") << ShopFormat::Taobao5 << false << u"taobao5.csv"_s << QStringList{};
+                                        << QStringList { u"pics/a.tbi"_s, u"pics/b.tbi"_s, u"pics/c.tbi"_s };
+    QTest::newRow("taobao 5") << ShopFormat::Taobao5 << false << u"taobao5.csv"_s << QStringList {};
     // Paipai writes its description files beside the file whether pictures go or not.
     QTest::newRow("paipai, pictures") << ShopFormat::Paipai << true << u"paipai.csv"_s
-                                      << QStringList{u"pics/a.jpg"_s, u"pics/b.jpg"_s, u"pics/descA.htm"_s};
-    QTest::newRow("common") << ShopFormat::Common << false << u"common.csv"_s << QStringList{};
+                                      << QStringList { u"pics/a.jpg"_s, u"pics/b.jpg"_s, u"pics/descA.htm"_s };
+    QTest::newRow("common") << ShopFormat::Common << false << u"common.csv"_s << QStringList {};
 }
 
 void TestExportCsvFile::layouts()
@@ -195,11 +196,13 @@ void TestExportCsvFile::layouts()
     const QByteArray written = readAll(r.filePath);
     if (written != expected(file)) {
         // Show the first differing line as text.
-        const QStringList got = QString::fromUtf16(reinterpret_cast<const char16_t *>(written.constData()) + 1,
-                                                   written.size() / 2 - 1).split(u"\r\n"_s);
+        const QStringList got
+            = QString::fromUtf16(reinterpret_cast<const char16_t *>(written.constData()) + 1, written.size() / 2 - 1)
+                  .split(u"\r\n"_s);
         const QByteArray want = expected(file);
-        const QStringList wanted = QString::fromUtf16(reinterpret_cast<const char16_t *>(want.constData()) + 1,
-                                                      want.size() / 2 - 1).split(u"\r\n"_s);
+        const QStringList wanted
+            = QString::fromUtf16(reinterpret_cast<const char16_t *>(want.constData()) + 1, want.size() / 2 - 1)
+                  .split(u"\r\n"_s);
         for (qsizetype i = 0; i < std::min(got.size(), wanted.size()); ++i)
             QCOMPARE(got.at(i), wanted.at(i));
         QCOMPARE(written, want);
@@ -236,8 +239,8 @@ void TestExportCsvFile::progressReports()
     RecordingProgress progress;
     QString error;
     QVERIFY(ExportCsvFile(shop.store.dm, shop.request(u"p.csv"_s, ShopFormat::Common), &progress, &error));
-    QCOMPARE(progress.calls, (QStringList{u"pos 0"_s, u"max 2"_s, u"pos 1"_s, u"当前/总数：1/2"_s, u"pos 2"_s,
-                                          u"当前/总数：2/2"_s}));
+    QCOMPARE(progress.calls,
+        (QStringList { u"pos 0"_s, u"max 2"_s, u"pos 1"_s, u"当前/总数：1/2"_s, u"pos 2"_s, u"当前/总数：2/2"_s }));
 }
 
 void TestExportCsvFile::append_data()
@@ -270,8 +273,8 @@ void TestExportCsvFile::append()
 void TestExportCsvFile::createReplacesTheFile()
 {
     Shop shop;
-    for (const ExistingFileChoice choice : {ExistingFileChoice::Overwrite, ExistingFileChoice::OverwriteAll,
-                                            ExistingFileChoice::Cancel, ExistingFileChoice::SkipAll}) {
+    for (const ExistingFileChoice choice : { ExistingFileChoice::Overwrite, ExistingFileChoice::OverwriteAll,
+             ExistingFileChoice::Cancel, ExistingFileChoice::SkipAll }) {
         ExportFileRequest r = shop.request(u"t.csv"_s, ShopFormat::Common);
         writeBytes(r.filePath, QByteArray(5000, 'x'));
         r.fileExists = true;
@@ -285,7 +288,7 @@ void TestExportCsvFile::createReplacesTheFile()
     r.choice = ExistingFileChoice::Merge;
     QVERIFY(shop.run(r));
     QCOMPARE(readAll(r.filePath), expected(u"common.csv"_s));
-    QCOMPARE(filesBelow(shop.out(QString())), (QStringList{u"gone.csv"_s, u"t.csv"_s}));
+    QCOMPARE(filesBelow(shop.out(QString())), (QStringList { u"gone.csv"_s, u"t.csv"_s }));
 }
 
 void TestExportCsvFile::noDataLeavesTheFileUntouched_data()
@@ -313,7 +316,7 @@ void TestExportCsvFile::noDataLeavesTheFileUntouched()
     QVERIFY(!shop.run(r, &error));
     QCOMPARE(error, u"没有数据可以导出，请重新选择！"_s);
     QCOMPARE(readAll(r.filePath), QByteArray("precious"));
-    QCOMPARE(filesBelow(shop.out(QString())), QStringList{u"keep.csv"_s});
+    QCOMPARE(filesBelow(shop.out(QString())), QStringList { u"keep.csv"_s });
 }
 
 void TestExportCsvFile::unreadableDescriptionEndsTheRun()
@@ -321,10 +324,10 @@ void TestExportCsvFile::unreadableDescriptionEndsTheRun()
     Shop shop;
     // A folder where the description file should be: it exists but cannot be read.
     QVERIFY(QDir().mkpath(shop.store.home.file(u"desc/broken.htm"_s)));
-    shop.store.exec(u"update BabyData set 宝贝描述 = ? where 宝贝名称 = 'T恤'"_s,
-                    {shop.store.home.file(u"desc/broken.htm"_s)});
-    for (const ShopFormat format : {ShopFormat::Taobao4, ShopFormat::Taobao5}) {
-        for (const bool existing : {true, false}) {
+    shop.store.exec(
+        u"update BabyData set 宝贝描述 = ? where 宝贝名称 = 'T恤'"_s, { shop.store.home.file(u"desc/broken.htm"_s) });
+    for (const ShopFormat format : { ShopFormat::Taobao4, ShopFormat::Taobao5 }) {
+        for (const bool existing : { true, false }) {
             ExportFileRequest r = shop.request(u"t.csv"_s, format);
             QFile::remove(r.filePath);
             if (existing)
@@ -365,7 +368,7 @@ void TestExportCsvFile::descriptionsWithoutPictures()
     ExportFileRequest paipai = shop.request(u"p.csv"_s, ShopFormat::Paipai);
     QVERIFY(shop.run(paipai));
     QCOMPARE(filesBelow(shop.out(QString())),
-             (QStringList{u"c.v1.csv"_s, u"c.v1/descA.htm"_s, u"p.csv"_s, u"p/descA.htm"_s}));
+        (QStringList { u"c.v1.csv"_s, u"c.v1/descA.htm"_s, u"p.csv"_s, u"p/descA.htm"_s }));
     // Without pictures the Paipai picture cells keep the stored names.
     const QByteArray text = readAll(paipai.filePath);
     QVERIFY(text.contains(u16(u"\t\"a\"\t\"b\"\t"_s)));
@@ -387,8 +390,8 @@ void TestExportCsvFile::taobao5Staging()
     Shop shop;
     const qint64 other = shop.store.addCategory(u"别的"_s);
     // Left behind by a failed import: stale rows of the category and of another one.
-    shop.store.exec(u"insert into BabyNewData(宝贝名称, cID) values('stale', ?), ('elsewhere', ?)"_s,
-                    {shop.category, other});
+    shop.store.exec(
+        u"insert into BabyNewData(宝贝名称, cID) values('stale', ?), ('elsewhere', ?)"_s, { shop.category, other });
     const ExportFileRequest r = shop.request(u"t5.csv"_s, ShopFormat::Taobao5);
     QVERIFY(shop.run(r));
     QCOMPARE(readAll(r.filePath), expected(u"taobao5.csv"_s));
@@ -399,8 +402,8 @@ void TestExportCsvFile::taobao5AllCategories()
 {
     Shop shop;
     const qint64 other = shop.store.addCategory(u"别的"_s);
-    shop.addTaobao(other, {u"帽子"_s, {}, {}, 0, {}, {}, u"b"_s, 1, {}, 1, 7, 2, {}, {}, {}, 0, {}, {}, {}, {}, 0,
-                           {}, {}, {}, {}, 0});
+    shop.addTaobao(other,
+        { u"帽子"_s, {}, {}, 0, {}, {}, u"b"_s, 1, {}, 1, 7, 2, {}, {}, {}, 0, {}, {}, {}, {}, 0, {}, {}, {}, {}, 0 });
     ExportFileRequest r = shop.request(u"all.csv"_s, ShopFormat::Taobao5);
     r.categoryId = 0;
     QString error;

@@ -62,8 +62,9 @@ struct Jobs
     {
         const qint64 id = store.addCategory(name, parent);
         if (withItem) {
-            store.exec(u"insert into BaseData(商品名称, 商品数量, 图片1, 商品描述, cID, 选择) values(?, 1, 'a', ?, ?, 0)"_s,
-                       {name, store.home.file(u"desc/d.htm"_s), id});
+            store.exec(
+                u"insert into BaseData(商品名称, 商品数量, 图片1, 商品描述, cID, 选择) values(?, 1, 'a', ?, ?, 0)"_s,
+                { name, store.home.file(u"desc/d.htm"_s), id });
         }
         return id;
     }
@@ -75,8 +76,8 @@ struct Jobs
     {
         QStringList rows;
         for (const ExportJob &job : ListExportJobs(store.dm)) {
-            rows << QStringList{job.filePath, job.exportPictures ? u"1"_s : u"0"_s, job.picturePath, job.category,
-                                job.parentCategory}
+            rows << QStringList { job.filePath, job.exportPictures ? u"1"_s : u"0"_s, job.picturePath, job.category,
+                job.parentCategory }
                         .join(u'|')
                         .replace(store.home.path(), u"~"_s);
         }
@@ -129,19 +130,19 @@ void TestExportJobs::listedCategories_data()
     QTest::addColumn<QList<qint64>>("adds");
     QTest::addColumn<QList<qint64>>("listed");
     // 1 > 2 > 3, and 4 at the top.
-    QTest::newRow("twice") << QList<qint64>{1, 1} << QList<qint64>{1};
-    QTest::newRow("ancestor listed") << QList<qint64>{1, 3} << QList<qint64>{1};
-    QTest::newRow("descendants removed") << QList<qint64>{3, 4, 2} << QList<qint64>{4, 2};
-    QTest::newRow("unrelated") << QList<qint64>{4, 3} << QList<qint64>{4, 3};
-    QTest::newRow("grandparent covers") << QList<qint64>{2, 3, 1, 3} << QList<qint64>{1};
+    QTest::newRow("twice") << QList<qint64> { 1, 1 } << QList<qint64> { 1 };
+    QTest::newRow("ancestor listed") << QList<qint64> { 1, 3 } << QList<qint64> { 1 };
+    QTest::newRow("descendants removed") << QList<qint64> { 3, 4, 2 } << QList<qint64> { 4, 2 };
+    QTest::newRow("unrelated") << QList<qint64> { 4, 3 } << QList<qint64> { 4, 3 };
+    QTest::newRow("grandparent covers") << QList<qint64> { 2, 3, 1, 3 } << QList<qint64> { 1 };
 }
 
 void TestExportJobs::listedCategories()
 {
     QFETCH(QList<qint64>, adds);
     QFETCH(QList<qint64>, listed);
-    const QMap<qint64, TCategory> tree{{1, record(1, {0})}, {2, record(2, {0, 1})}, {3, record(3, {0, 1, 2})},
-                                       {4, record(4, {0})}};
+    const QMap<qint64, TCategory> tree { { 1, record(1, { 0 }) }, { 2, record(2, { 0, 1 }) },
+        { 3, record(3, { 0, 1, 2 }) }, { 4, record(4, { 0 }) } };
     QList<TCategory> list;
     for (qint64 id : adds)
         AddExportCategory(list, tree.value(id));
@@ -161,20 +162,19 @@ void TestExportJobs::jobFolders_data()
     QTest::addColumn<QStringList>("jobs");
 
     // N > S > T, N > E (no items) > U, N > "../up"; M at the top.
-    QTest::newRow("all, same, suffix")
-        << ExportRange::All << PictureFolderMode::Same << true << u""_s << u"_子目录"_s
-        << QStringList{u"~/F/N.csv|1|~/F/N|N|"_s,           u"~/F/N/S.csv|1|~/F/N/S|S|N"_s,
-                       u"~/F/N/S_子目录/T.csv|1|~/F/N/S_子目录/T|T|S"_s, u"~/F/N/E_子目录/U.csv|1|~/F/N/E_子目录/U|U|E"_s,
-                       u"~/F/N/.._up.csv|1|~/F/N/.._up|../up|N"_s, u"~/F/M.csv|1|~/F/M|M|"_s};
+    QTest::newRow("all, same, suffix") << ExportRange::All << PictureFolderMode::Same << true << u""_s << u"_子目录"_s
+                                       << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/N/S.csv|1|~/F/N/S|S|N"_s,
+                                              u"~/F/N/S_子目录/T.csv|1|~/F/N/S_子目录/T|T|S"_s,
+                                              u"~/F/N/E_子目录/U.csv|1|~/F/N/E_子目录/U|U|E"_s,
+                                              u"~/F/N/.._up.csv|1|~/F/N/.._up|../up|N"_s, u"~/F/M.csv|1|~/F/M|M|"_s };
     QTest::newRow("main only") << ExportRange::MainOnly << PictureFolderMode::Same << true << u""_s << u""_s
-                               << QStringList{u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/M.csv|1|~/F/M|M|"_s};
+                               << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/M.csv|1|~/F/M|M|"_s };
     QTest::newRow("sub only, fix, prefix")
         << ExportRange::SubOnly << PictureFolderMode::Fix << true << u" p_ "_s << u""_s
-        << QStringList{u"~/F/N/S.csv|1|~/F/N/images|S|N"_s, u"~/F/N/p_S/T.csv|1|~/F/N/p_S/images|T|S"_s,
-                       u"~/F/N/p_E/U.csv|1|~/F/N/p_E/images|U|E"_s, u"~/F/N/.._up.csv|1|~/F/N/images|../up|N"_s};
-    QTest::newRow("given, pictures off")
-        << ExportRange::MainOnly << PictureFolderMode::Given << false << u""_s << u""_s
-        << QStringList{u"~/F/N.csv|0|~/given|N|"_s, u"~/F/M.csv|0|~/given|M|"_s};
+        << QStringList { u"~/F/N/S.csv|1|~/F/N/images|S|N"_s, u"~/F/N/p_S/T.csv|1|~/F/N/p_S/images|T|S"_s,
+               u"~/F/N/p_E/U.csv|1|~/F/N/p_E/images|U|E"_s, u"~/F/N/.._up.csv|1|~/F/N/images|../up|N"_s };
+    QTest::newRow("given, pictures off") << ExportRange::MainOnly << PictureFolderMode::Given << false << u""_s << u""_s
+                                         << QStringList { u"~/F/N.csv|0|~/given|N|"_s, u"~/F/M.csv|0|~/given|M|"_s };
 }
 
 void TestExportJobs::jobFolders()
@@ -211,7 +211,7 @@ void TestExportJobs::jobFolders()
     TCategory listedM;
     listedM.ID = m;
     listedM.Name = u"M"_s;
-    QVERIFY2(BuildExportJobs(shop.store.dm, {listedN, listedM}, options, &error), qPrintable(error));
+    QVERIFY2(BuildExportJobs(shop.store.dm, { listedN, listedM }, options, &error), qPrintable(error));
     QCOMPARE(shop.jobRows(), jobs);
 }
 
@@ -223,14 +223,14 @@ void TestExportJobs::existingFiles_data()
     QTest::addColumn<bool>("cancelled");
 
     using C = ExistingFileChoice;
-    QTest::newRow("nothing exists") << u""_s << QList<C>{} << u"nnn"_s << false;
-    QTest::newRow("merge all") << u"AB"_s << QList<C>{C::MergeAll} << u"mmn"_s << false;
-    QTest::newRow("skip all, a missing file is written") << u"AC"_s << QList<C>{C::SkipAll} << u"ono"_s << false;
-    QTest::newRow("overwrite all") << u"ABC"_s << QList<C>{C::OverwriteAll} << u"nnn"_s << false;
-    QTest::newRow("skip asks again") << u"AB"_s << QList<C>{C::Skip, C::Merge} << u"omn"_s << false;
-    QTest::newRow("overwrite asks again") << u"AC"_s << QList<C>{C::Overwrite, C::Merge} << u"nnm"_s << false;
-    QTest::newRow("cancel ends the run") << u"AB"_s << QList<C>{C::Merge, C::Cancel} << u"mo-"_s << true;
-    QTest::newRow("cancel at once") << u"A"_s << QList<C>{C::Cancel} << u"o--"_s << true;
+    QTest::newRow("nothing exists") << u""_s << QList<C> {} << u"nnn"_s << false;
+    QTest::newRow("merge all") << u"AB"_s << QList<C> { C::MergeAll } << u"mmn"_s << false;
+    QTest::newRow("skip all, a missing file is written") << u"AC"_s << QList<C> { C::SkipAll } << u"ono"_s << false;
+    QTest::newRow("overwrite all") << u"ABC"_s << QList<C> { C::OverwriteAll } << u"nnn"_s << false;
+    QTest::newRow("skip asks again") << u"AB"_s << QList<C> { C::Skip, C::Merge } << u"omn"_s << false;
+    QTest::newRow("overwrite asks again") << u"AC"_s << QList<C> { C::Overwrite, C::Merge } << u"nnm"_s << false;
+    QTest::newRow("cancel ends the run") << u"AB"_s << QList<C> { C::Merge, C::Cancel } << u"mo-"_s << true;
+    QTest::newRow("cancel at once") << u"A"_s << QList<C> { C::Cancel } << u"o--"_s << true;
 }
 
 void TestExportJobs::existingFiles()
@@ -242,7 +242,7 @@ void TestExportJobs::existingFiles()
 
     Jobs shop;
     QList<TCategory> listed;
-    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s}) {
+    for (const QString &name : { u"A"_s, u"B"_s, u"C"_s }) {
         TCategory c;
         c.ID = shop.category(name);
         c.Name = name;
@@ -266,13 +266,14 @@ void TestExportJobs::existingFiles()
     const ExportRunResult result = RunExportJobs(shop.store.dm, run, ask, nullptr, nullptr, nullptr);
     QCOMPARE(asked.size(), answers.size());
     if (!asked.isEmpty()) {
-        QVERIFY(asked.constFirst().startsWith(u"将要导出的文件：\r\n"_s + shop.path(u"F/A.csv"_s) + u"\r\n\r\n已经存在"_s));
+        QVERIFY(
+            asked.constFirst().startsWith(u"将要导出的文件：\r\n"_s + shop.path(u"F/A.csv"_s) + u"\r\n\r\n已经存在"_s));
     }
     QCOMPARE(result.cancelled, cancelled);
     QCOMPARE(result.firstFile, shop.path(u"F/A.csv"_s));
 
     QString states;
-    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s}) {
+    for (const QString &name : { u"A"_s, u"B"_s, u"C"_s }) {
         const QString path = shop.path(u"F/"_s + name + u".csv"_s);
         const QByteArray bytes = readAll(path);
         if (!QFileInfo::exists(path))
@@ -303,7 +304,7 @@ void TestExportJobs::failedJob()
 
     Jobs shop;
     QList<TCategory> listed;
-    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s}) {
+    for (const QString &name : { u"A"_s, u"B"_s, u"C"_s }) {
         TCategory c;
         c.ID = shop.category(name);
         c.Name = name;
@@ -311,7 +312,7 @@ void TestExportJobs::failedJob()
     }
     // B's description cannot be read: its job fails.
     QVERIFY(QDir().mkpath(shop.path(u"desc/folder.htm"_s)));
-    shop.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = 'B'"_s, {shop.path(u"desc/folder.htm"_s)});
+    shop.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = 'B'"_s, { shop.path(u"desc/folder.htm"_s) });
     ExportJobListOptions options;
     options.exportFolder = shop.path(u"F"_s);
     QString error;
@@ -338,7 +339,7 @@ void TestExportJobs::failedJob()
     const auto label = [&](int n, const QString &name) -> QString {
         return u"正在导出文件(当前/总数：%1/3):\r\n"_s.arg(n) + shop.path(u"F/"_s + name + u".csv"_s);
     };
-    QStringList progress{u"pos 0"_s, u"max 3"_s, label(1, u"A"_s), u"pos 1"_s, label(2, u"B"_s)};
+    QStringList progress { u"pos 0"_s, u"max 3"_s, label(1, u"A"_s), u"pos 1"_s, label(2, u"B"_s) };
     if (goOn)
         progress << u"pos 2"_s << label(3, u"C"_s) << u"pos 3"_s;
     QCOMPARE(jobs.calls, progress);
@@ -416,11 +417,11 @@ void TestExportJobs::singleExistingFile()
     if (outcome == int(SingleExportOutcome::Failed))
         QCOMPARE(result.error, u"没有数据可以导出，请重新选择！"_s);
     const QByteArray bytes = readAll(path);
-    const QString state = !QFileInfo::exists(path)                                     ? u"-"_s
-                        : bytes == oldFile                                             ? u"o"_s
-                        : bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\"A"_s).mid(2))) ? u"m"_s
-                        : bytes.startsWith(test::Utf16File(u"商品名称\t"_s))           ? u"n"_s
-                                                                                       : u"?"_s;
+    const QString state = !QFileInfo::exists(path)                                 ? u"-"_s
+        : bytes == oldFile                                                         ? u"o"_s
+        : bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\"A"_s).mid(2))) ? u"m"_s
+        : bytes.startsWith(test::Utf16File(u"商品名称\t"_s))                       ? u"n"_s
+                                                                                   : u"?"_s;
     QCOMPARE(state, after);
 }
 
@@ -434,17 +435,17 @@ void TestExportJobs::singlePictureFolders_data()
     using F = ShopFormat;
     using P = SinglePictureFolder;
     QTest::newRow("taobao, images") << F::Taobao4 << true << P::Images
-                                    << QStringList{u"images/a.tbi"_s, u"shop.csv"_s};
+                                    << QStringList { u"images/a.tbi"_s, u"shop.csv"_s };
     QTest::newRow("taobao, named like the file")
-        << F::Taobao5 << true << P::NamedLikeFile << QStringList{u"shop.csv"_s, u"shop/a.tbi"_s};
+        << F::Taobao5 << true << P::NamedLikeFile << QStringList { u"shop.csv"_s, u"shop/a.tbi"_s };
     QTest::newRow("paipai forces the named folder")
-        << F::Paipai << true << P::Images << QStringList{u"shop.csv"_s, u"shop/a.jpg"_s, u"shop/d.htm"_s};
+        << F::Paipai << true << P::Images << QStringList { u"shop.csv"_s, u"shop/a.jpg"_s, u"shop/d.htm"_s };
     QTest::newRow("paipai without pictures")
-        << F::Paipai << false << P::Images << QStringList{u"shop.csv"_s, u"shop/d.htm"_s};
+        << F::Paipai << false << P::Images << QStringList { u"shop.csv"_s, u"shop/d.htm"_s };
     QTest::newRow("common, description files, no pictures")
-        << F::Common << false << P::Images << QStringList{u"shop.csv"_s, u"shop/d.htm"_s};
+        << F::Common << false << P::Images << QStringList { u"shop.csv"_s, u"shop/d.htm"_s };
     QTest::newRow("common, description files, images")
-        << F::Common << true << P::Images << QStringList{u"images/d.htm"_s, u"shop.csv"_s};
+        << F::Common << true << P::Images << QStringList { u"images/d.htm"_s, u"shop.csv"_s };
 }
 
 void TestExportJobs::singlePictureFolders()

@@ -38,8 +38,7 @@ QString noDataText()
 
 bool appends(const ExportFileRequest &request)
 {
-    const bool merge
-        = request.choice == ExistingFileChoice::Merge || request.choice == ExistingFileChoice::MergeAll;
+    const bool merge = request.choice == ExistingFileChoice::Merge || request.choice == ExistingFileChoice::MergeAll;
     // A file that has gone since the question is written anew, header and all.
     return merge && request.fileExists && QFileInfo::exists(request.filePath);
 }
@@ -116,8 +115,7 @@ class LineWriter
 public:
     explicit LineWriter(QFileDevice &file)
         : m_file(file)
-    {
-    }
+    { }
 
     bool write(const QByteArray &prefix, const QString &text, QString *error)
     {
@@ -217,8 +215,7 @@ public:
         , m_request(request)
         , m_progress(progress)
         , m_copier(copier)
-    {
-    }
+    { }
 
     bool run(QString *error)
     {
@@ -399,7 +396,8 @@ private:
             ++done;
             if (m_progress) {
                 m_progress->setPosition(done);
-                m_progress->setText(QStringLiteral("当前/总数：") + QString::number(done) + QLatin1Char('/') + totalText);
+                m_progress->setText(
+                    QStringLiteral("当前/总数：") + QString::number(done) + QLatin1Char('/') + totalText);
             }
         } while (query.next());
         if (query.lastError().isValid()) {
@@ -448,8 +446,8 @@ QString FolderNamedLikeFile(const QString &filePath)
     return path;
 }
 
-bool ExportCsvFile(TDm &dm, const ExportFileRequest &request, ProgressSink *progress, QString *error,
-                   PictureCopier *copier)
+bool ExportCsvFile(
+    TDm &dm, const ExportFileRequest &request, ProgressSink *progress, QString *error, PictureCopier *copier)
 {
     QString ignored;
     if (!error)

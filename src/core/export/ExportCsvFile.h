@@ -50,8 +50,8 @@ struct ExportFileRequest
 //
 // Pictures and description files go through copier when given, so that the
 // files of one run copy each picture once. False with the reason in *error.
-bool ExportCsvFile(TDm &dm, const ExportFileRequest &request, ProgressSink *progress, QString *error,
-                   PictureCopier *copier = nullptr);
+bool ExportCsvFile(
+    TDm &dm, const ExportFileRequest &request, ProgressSink *progress, QString *error, PictureCopier *copier = nullptr);
 
 // The English keys of the Taobao 5 key line, in file order.
 const QStringList &Taobao5ColumnKeys();

@@ -73,7 +73,7 @@ QString CategoryFolderName(const QString &name)
 }
 
 void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 categoryId, const QString &name,
-                           const QString &parentName, const QString &folder, int depth)
+    const QString &parentName, const QString &folder, int depth)
 {
     const QString part = CategoryFolderName(name);
     if (admits(options.range, depth) && CategoryHasItems(dm, ShopFormat::Common, categoryId)) {
@@ -81,15 +81,16 @@ void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 
             = PictureFolderFor(options.pictureMode, folder, options.givenFolder, part, /*useNameAsIs=*/true);
         QString error;
         if (!AddExportJob(dm, JoinPath(folder, part + QStringLiteral(".csv")), pictures, name, parentName,
-                          QString::number(categoryId), options.exportPictures, &error))
+                QString::number(categoryId), options.exportPictures, &error))
             throw StoreError(error);
     }
     if (options.range == ExportRange::MainOnly)
         return;
     std::vector<std::unique_ptr<TCategory>> children;
     ListChildCategories(dm, children, categoryId);
-    const QString childFolder
-        = depth == 0 ? JoinPath(folder, part) : JoinPath(folder, CategoryFolderName(options.prefix + name + options.suffix));
+    const QString childFolder = depth == 0
+        ? JoinPath(folder, part)
+        : JoinPath(folder, CategoryFolderName(options.prefix + name + options.suffix));
     for (const auto &child : children)
         AddCategoryExportJobs(dm, options, child->ID, child->Name, name, childFolder, depth + 1);
 }
@@ -137,13 +138,13 @@ QString ExistingExportFileQuestion(const QString &filePath)
 {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("将要导出的文件：") + crlf + filePath + crlf + crlf
-         + QStringLiteral("已经存在，导出时是否重写、合并还是忽略该文件？") + crlf + crlf
-         + QStringLiteral("选择“全部”将对所有已存在的文件执行同样的操作。") + crlf + crlf
-         + QStringLiteral("导出之前，建议将已存在的文件转移到其它位置或者重命名文件。");
+        + QStringLiteral("已经存在，导出时是否重写、合并还是忽略该文件？") + crlf + crlf
+        + QStringLiteral("选择“全部”将对所有已存在的文件执行同样的操作。") + crlf + crlf
+        + QStringLiteral("导出之前，建议将已存在的文件转移到其它位置或者重命名文件。");
 }
 
 ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const ExistingFileQuestion &askExisting,
-                              const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file)
+    const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file)
 {
     ExportRunResult result;
     QList<ExportJob> list;
@@ -174,7 +175,7 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
         // The label names the file in hand while it is written.
         if (jobs)
             jobs->setText(QStringLiteral("正在导出文件(当前/总数：") + QString::number(i + 1) + QLatin1Char('/')
-                          + QString::number(list.size()) + QStringLiteral("):\r\n") + job.filePath);
+                + QString::number(list.size()) + QStringLiteral("):\r\n") + job.filePath);
         const bool exists = QFileInfo::exists(job.filePath);
         if (exists && !standsForTheRun(choice)) {
             choice = askExisting ? askExisting(ExistingExportFileQuestion(job.filePath)) : ExistingFileChoice::Cancel;

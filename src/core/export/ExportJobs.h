@@ -52,7 +52,7 @@ bool BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobLis
 // listed category go into folder/name, deeper ones into folder/prefix+name+suffix.
 // Throws StoreError.
 void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 categoryId, const QString &name,
-                           const QString &parentName, const QString &folder, int depth);
+    const QString &parentName, const QString &folder, int depth);
 
 // A category name as one part of a path: separators and NUL become "_", and
 // "." or ".." (or nothing) becomes "_", so no name reaches outside its folder.
@@ -111,6 +111,6 @@ struct ExportRunResult
 // target. jobs counts the jobs (its text names the file in hand), file shows
 // the progress within the file; both may be null.
 ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const ExistingFileQuestion &askExisting,
-                              const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file);
+    const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file);
 
 } // namespace shopcsv

@@ -28,8 +28,7 @@ QString ExistingSingleFileQuestion()
 }
 
 SingleExportResult ExportSingleCategory(TDm &dm, const SingleExportRequest &request,
-                                        const SingleFileQuestion &askExisting, ProgressSink *progress,
-                                        PictureCopier *copier)
+    const SingleFileQuestion &askExisting, ProgressSink *progress, PictureCopier *copier)
 {
     SingleExportResult result;
     result.filePath = ExportFilePathFor(request.filePath);
@@ -49,8 +48,8 @@ SingleExportResult ExportSingleCategory(TDm &dm, const SingleExportRequest &requ
     // No question asked: the writer creates the file.
     file.choice = ExistingFileChoice::Cancel;
     if (file.fileExists) {
-        const ExistingFileChoice answer = askExisting ? askExisting(ExistingSingleFileQuestion())
-                                                      : ExistingFileChoice::Cancel;
+        const ExistingFileChoice answer
+            = askExisting ? askExisting(ExistingSingleFileQuestion()) : ExistingFileChoice::Cancel;
         if (answer == ExistingFileChoice::Overwrite || answer == ExistingFileChoice::OverwriteAll) {
             // The old file stays until the new one is complete.
             file.choice = ExistingFileChoice::Overwrite;
@@ -63,12 +62,12 @@ SingleExportResult ExportSingleCategory(TDm &dm, const SingleExportRequest &requ
     }
 
     if (request.exportPictures) {
-        const bool namedLikeFile = request.format == ShopFormat::Paipai
-                                || request.pictureFolder == SinglePictureFolder::NamedLikeFile;
+        const bool namedLikeFile
+            = request.format == ShopFormat::Paipai || request.pictureFolder == SinglePictureFolder::NamedLikeFile;
         file.targetFolder = namedLikeFile ? FolderNamedLikeFile(result.filePath)
                                           : JoinPath(ParentFolderOf(result.filePath), QStringLiteral("images"));
         file.pictureStoreFolder = request.pictureStoreFolder.isEmpty() ? AppHome::file(QStringLiteral("images"))
-                                                                      : request.pictureStoreFolder;
+                                                                       : request.pictureStoreFolder;
         QDir().mkpath(file.targetFolder);
         QDir().mkpath(file.pictureStoreFolder);
     }

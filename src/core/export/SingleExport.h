@@ -67,7 +67,6 @@ using SingleFileQuestion = std::function<ExistingFileChoice(const QString &text)
 // the export succeeds (never deleted beforehand). The picture folder and the
 // picture store are made when pictures are exported.
 SingleExportResult ExportSingleCategory(TDm &dm, const SingleExportRequest &request,
-                                        const SingleFileQuestion &askExisting, ProgressSink *progress,
-                                        PictureCopier *copier = nullptr);
+    const SingleFileQuestion &askExisting, ProgressSink *progress, PictureCopier *copier = nullptr);
 
 } // namespace shopcsv
