@@ -42,7 +42,7 @@ PictureCopier::PairKey PictureCopier::pairKey(const QString &sourceKey, const QS
     mix(sourceKey);
     mix(target);
     const size_t qt = qHashMulti(0x5eed, sourceKey, target);
-    return PairKey{fnv, quint64(qt)};
+    return PairKey { fnv, quint64(qt) };
 }
 
 bool PictureCopier::copyOnce(const QString &sourceKey, const QString &target, const QString &source)
