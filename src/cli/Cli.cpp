@@ -45,6 +45,7 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("categories"), runCategoriesCommand},
         {QStringLiteral("import"), runImportCommand},
         {QStringLiteral("import-dir"), runImportDirCommand},
+        {QStringLiteral("export"), runExportCommand}, {QStringLiteral("export-dir"), runExportDirCommand},
     };
     return table;
 }

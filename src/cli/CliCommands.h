@@ -61,5 +61,8 @@ int runImportDirCommand(CliContext &context, CliArgs &args);
 
 // A path as messages show it: absolute and clean.
 QString AbsolutePath(const QString &path);
+// export OUT and export-dir DIR: the export dialog's two pages.
+int runExportCommand(CliContext &context, CliArgs &args);
+int runExportDirCommand(CliContext &context, CliArgs &args);
 
 } // namespace shopcsv

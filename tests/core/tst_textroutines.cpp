@@ -1,11 +1,13 @@
 #include "config/Messages.h"
 #include "config/PathUtils.h"
 #include "config/RegexUtils.h"
+#include "config/TextCodec.h"
 #include "config/TextUtils.h"
 #include "TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace shopcsv;
@@ -26,6 +28,8 @@ private slots:
     void composedTexts();
     void versionText_data();
     void versionText();
+    void localTextEncoding_data();
+    void localTextEncoding();
 };
 
 void TestTextRoutines::pathCutting_data()
@@ -205,6 +209,31 @@ void TestTextRoutines::versionText()
     QFETCH(int, beta);
     QFETCH(QString, expected);
     QCOMPARE(VersionText(version, beta), expected);
+}
+
+void TestTextRoutines::localTextEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+
+    QTest::newRow("ascii") << QByteArray("<p>a</p>") << true;
+    QTest::newRow("chinese utf-8") << QStringLiteral("<p>宋体 商品</p>").toUtf8() << true;
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << true;
+    QTest::newRow("chinese gb18030") << EncodeLocalText(QStringLiteral("<p>宋体 商品</p>")) << false;
+    QTest::newRow("overlong") << QByteArray("a\xC0\xAF") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("cut at the end") << QByteArray("abc\xE5\xAE") << false;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+}
+
+void TestTextRoutines::localTextEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QStringDecoder gb18030("GB18030");
+    QCOMPARE(DecodeLocalText(bytes), utf8 ? QString::fromUtf8(bytes) : QString(gb18030.decode(bytes)));
 }
 
 QTEST_GUILESS_MAIN(TestTextRoutines)

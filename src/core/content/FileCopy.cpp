@@ -21,6 +21,36 @@ bool renameOver(const QString &source, const QString &target)
     return !failed;
 }
 
+// Copies source into a file that must not exist yet; nothing stays of a copy that fails.
+bool copyToNewFile(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return false;
+    char buffer[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        const qint64 got = in.read(buffer, sizeof buffer);
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (out.write(buffer, got) != got) {
+            ok = false;
+            break;
+        }
+    }
+    out.close();
+    if (!ok || out.error() != QFileDevice::NoError) {
+        out.remove();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ParentFolderOf(const QString &path)
@@ -32,15 +62,16 @@ bool CopyReplacing(const QString &source, const QString &target)
 {
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
         return false;
-    // QFile::copy writes a temporary file and renames it, but never over an
-    // existing file; that case goes through a copy of our own beside the target.
-    if (QFile::copy(source, target))
+    // QFile::copy syncs every copy to the disk, which costs far more than the
+    // copy of a picture or a description itself: a run copies thousands.
+    if (copyToNewFile(source, target))
         return true;
     if (!QFileInfo::exists(target))
         return false;
+    // An existing target is replaced in one step by a copy beside it.
     const QString part
         = target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 16);
-    if (!QFile::copy(source, part))
+    if (!copyToNewFile(source, part))
         return false;
     if (renameOver(part, target))
         return true;

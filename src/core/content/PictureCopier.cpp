@@ -27,9 +27,27 @@ void PictureCopier::clear()
     m_folders.clear();
 }
 
+PictureCopier::PairKey PictureCopier::pairKey(const QString &sourceKey, const QString &target)
+{
+    // Two independent 64-bit hashes of the pair: FNV-1a and Qt's own.
+    quint64 fnv = 14695981039346656037ULL;
+    const auto mix = [&fnv](const QString &text) {
+        for (const QChar c : text) {
+            fnv ^= c.unicode();
+            fnv *= 1099511628211ULL;
+        }
+        fnv ^= 0xFFFFu; // between the two paths: no pair reads like another
+        fnv *= 1099511628211ULL;
+    };
+    mix(sourceKey);
+    mix(target);
+    const size_t qt = qHashMulti(0x5eed, sourceKey, target);
+    return PairKey { fnv, quint64(qt) };
+}
+
 bool PictureCopier::copyOnce(const QString &sourceKey, const QString &target, const QString &source)
 {
-    const QString key = sourceKey + QChar(u'\0') + target;
+    const PairKey key = pairKey(sourceKey, target);
     const auto found = m_tried.constFind(key);
     if (found != m_tried.constEnd())
         return found.value();
@@ -60,7 +78,7 @@ QString PictureCopier::copyPictureList(
         const QString target = JoinPath(targetFolder, name) + targetExtension;
         const QString sourceKey = stem + (importing ? QStringLiteral(".tbi") : QStringLiteral(".jpg"));
         QString source = sourceKey;
-        if (!importing && !m_tried.contains(sourceKey + QChar(u'\0') + target) && !QFileInfo(source).isFile())
+        if (!importing && !m_tried.contains(pairKey(sourceKey, target)) && !QFileInfo(source).isFile())
             source = stem + QStringLiteral(".gif");
         if (copyOnce(sourceKey, target, source))
             last = target;

@@ -42,11 +42,25 @@ public:
     void clear();
 
 private:
+    // A pair of source and target as 128 bits: a run over many items keeps one
+    // entry per copy, so the paths themselves are not kept.
+    struct PairKey
+    {
+        quint64 first = 0;
+        quint64 second = 0;
+        friend bool operator==(const PairKey &a, const PairKey &b)
+        {
+            return a.first == b.first && a.second == b.second;
+        }
+        friend size_t qHash(const PairKey &key, size_t seed = 0) noexcept { return size_t(key.first) ^ seed; }
+    };
+    static PairKey pairKey(const QString &sourceKey, const QString &target);
+
     // Tries source -> target unless the pair was tried before; sourceKey stands
     // for the source when it is only resolved on the first try.
     bool copyOnce(const QString &sourceKey, const QString &target, const QString &source);
 
-    QHash<QString, bool> m_tried; // sourceKey + NUL + target -> copied
+    QHash<PairKey, bool> m_tried; // copied or not
     QSet<QString> m_folders;
 };
 

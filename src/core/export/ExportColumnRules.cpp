@@ -143,16 +143,28 @@ bool ApplyExportColumnRules(const ExportRuleInputs &inputs, const QString &colum
 QString ReadDescriptionText(const QString &path, QString *error)
 {
     error->clear();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return QString();
     QString text;
-    if (!ReadLocalTextFile(path, &text, error))
+    QString readError;
+    if (!ReadLocalTextFile(path, &text, &readError)) {
+        // A path that names no file gives the empty description, without a complaint.
+        if (QFileInfo::exists(path))
+            *error = readError;
         return QString();
-    // The lines are joined without their breaks.
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return text;
+    }
+    // One pass: the lines joined without their breaks, double quotes doubled.
+    QString line(text.size() * 2, Qt::Uninitialized);
+    QChar *out = line.data();
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('"'))
+            *out++ = c;
+        *out++ = c;
+    }
+    line.truncate(out - line.constData());
+    return line;
 }
 
 } // namespace shopcsv

@@ -1,0 +1,218 @@
+#include "export/ExportJobs.h"
+
+#include "config/AppHome.h"
+#include "config/PathUtils.h"
+#include "config/ProgressSink.h"
+#include "content/PictureCopier.h"
+#include "export/ExportCsvFile.h"
+#include "store/ItemOperations.h"
+#include "store/JobLists.h"
+#include "store/StoreError.h"
+#include "store/TDm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <memory>
+#include <vector>
+
+namespace shopcsv {
+
+namespace {
+
+bool admits(ExportRange range, int depth)
+{
+    switch (range) {
+    case ExportRange::MainOnly:
+        return depth == 0;
+    case ExportRange::SubOnly:
+        return depth >= 1;
+    case ExportRange::All:
+        break;
+    }
+    return true;
+}
+
+bool standsForTheRun(ExistingFileChoice choice)
+{
+    return choice == ExistingFileChoice::OverwriteAll || choice == ExistingFileChoice::MergeAll
+        || choice == ExistingFileChoice::SkipAll;
+}
+
+} // namespace
+
+bool AddExportCategory(QList<TCategory> &list, const TCategory &category)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        const TCategory &entry = list.at(i);
+        if (entry.ID == category.ID)
+            return false;
+        if (entry.AncestorIDs.contains(category.ID)) {
+            list.removeAt(i);
+            continue;
+        }
+        if (category.AncestorIDs.contains(entry.ID))
+            return false;
+    }
+    list.append(category);
+    return true;
+}
+
+QString CategoryFolderName(const QString &name)
+{
+    QString part = name;
+    for (QChar &c : part) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isNull())
+            c = QLatin1Char('_');
+    }
+    if (part.isEmpty() || part == QStringLiteral(".") || part == QStringLiteral(".."))
+        return QStringLiteral("_");
+    return part;
+}
+
+void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 categoryId, const QString &name,
+    const QString &parentName, const QString &folder, int depth)
+{
+    const QString part = CategoryFolderName(name);
+    if (admits(options.range, depth) && CategoryHasItems(dm, ShopFormat::Common, categoryId)) {
+        const QString pictures
+            = PictureFolderFor(options.pictureMode, folder, options.givenFolder, part, /*useNameAsIs=*/true);
+        QString error;
+        if (!AddExportJob(dm, JoinPath(folder, part + QStringLiteral(".csv")), pictures, name, parentName,
+                QString::number(categoryId), options.exportPictures, &error))
+            throw StoreError(error);
+    }
+    if (options.range == ExportRange::MainOnly)
+        return;
+    std::vector<std::unique_ptr<TCategory>> children;
+    ListChildCategories(dm, children, categoryId);
+    const QString childFolder = depth == 0
+        ? JoinPath(folder, part)
+        : JoinPath(folder, CategoryFolderName(options.prefix + name + options.suffix));
+    for (const auto &child : children)
+        AddCategoryExportJobs(dm, options, child->ID, child->Name, name, childFolder, depth + 1);
+}
+
+bool BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobListOptions &options, QString *error)
+{
+    ExportJobListOptions trimmed = options;
+    trimmed.exportFolder = options.exportFolder.trimmed();
+    trimmed.prefix = options.prefix.trimmed();
+    trimmed.suffix = options.suffix.trimmed();
+    trimmed.givenFolder = options.givenFolder.trimmed();
+    if (!ClearExportJobs(dm, error))
+        return false;
+    try {
+        for (const TCategory &category : listed)
+            AddCategoryExportJobs(dm, trimmed, category.ID, category.Name, QString(), trimmed.exportFolder, 0);
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+QList<ExportJob> ListExportJobs(TDm &dm)
+{
+    QSqlQuery query = dm.AdqExec();
+    if (!query.exec(QStringLiteral("Select id,文件路径,导出图片,图片路径,分类,上层分类,cID From Exfile Order By id")))
+        throw StoreError(TDm::errorText(query.lastError()));
+    QList<ExportJob> jobs;
+    while (query.next()) {
+        ExportJob job;
+        job.id = query.value(0).toLongLong();
+        job.filePath = query.value(1).toString();
+        job.exportPictures = query.value(2).toLongLong() != 0;
+        job.picturePath = query.value(3).toString();
+        job.category = query.value(4).toString();
+        job.parentCategory = query.value(5).toString();
+        job.categoryId = query.value(6).toLongLong();
+        jobs.append(job);
+    }
+    return jobs;
+}
+
+QString ExistingExportFileQuestion(const QString &filePath)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("将要导出的文件：") + crlf + filePath + crlf + crlf
+        + QStringLiteral("已经存在，导出时是否重写、合并还是忽略该文件？") + crlf + crlf
+        + QStringLiteral("选择“全部”将对所有已存在的文件执行同样的操作。") + crlf + crlf
+        + QStringLiteral("导出之前，建议将已存在的文件转移到其它位置或者重命名文件。");
+}
+
+ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const ExistingFileQuestion &askExisting,
+    const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file)
+{
+    ExportRunResult result;
+    QList<ExportJob> list;
+    try {
+        list = ListExportJobs(dm);
+    } catch (const StoreError &e) {
+        result.lastSucceeded = false;
+        result.lastError = e.message();
+        return result;
+    }
+    result.jobCount = int(list.size());
+    if (jobs) {
+        jobs->setPosition(0);
+        jobs->setMaximum(result.jobCount);
+    }
+    QString store = options.pictureStoreFolder;
+    if (store.isEmpty())
+        store = AppHome::file(QStringLiteral("images"));
+    QDir().mkpath(store);
+
+    // One copier for the run: a picture named by many files goes to each target once.
+    PictureCopier copier;
+    ExistingFileChoice choice = ExistingFileChoice::Overwrite;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const ExportJob &job = list.at(i);
+        if (i == 0)
+            result.firstFile = job.filePath;
+        // The label names the file in hand while it is written.
+        if (jobs)
+            jobs->setText(QStringLiteral("正在导出文件(当前/总数：") + QString::number(i + 1) + QLatin1Char('/')
+                + QString::number(list.size()) + QStringLiteral("):\r\n") + job.filePath);
+        const bool exists = QFileInfo::exists(job.filePath);
+        if (exists && !standsForTheRun(choice)) {
+            choice = askExisting ? askExisting(ExistingExportFileQuestion(job.filePath)) : ExistingFileChoice::Cancel;
+            if (choice == ExistingFileChoice::Cancel) {
+                result.cancelled = true;
+                return result;
+            }
+        }
+        if (exists && (choice == ExistingFileChoice::Skip || choice == ExistingFileChoice::SkipAll)) {
+            ++result.skipped;
+        } else {
+            ExportFileRequest request;
+            request.filePath = job.filePath;
+            request.format = options.format;
+            request.categoryId = job.categoryId;
+            request.range = 0;
+            request.descriptionFiles = options.descriptionFiles;
+            request.exportPictures = job.exportPictures;
+            request.targetFolder = job.exportPictures ? job.picturePath : QString();
+            request.pictureStoreFolder = store;
+            request.fileExists = exists;
+            request.choice = choice;
+            QString error;
+            result.lastSucceeded = ExportCsvFile(dm, request, file, &error, &copier);
+            result.lastError = error;
+            if (result.lastSucceeded) {
+                ++result.written;
+            } else {
+                ++result.failed;
+                if (goOn && !goOn(job, error))
+                    return result;
+            }
+        }
+        if (jobs)
+            jobs->setPosition(i + 1);
+    }
+    return result;
+}
+
+} // namespace shopcsv

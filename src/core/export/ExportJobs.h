@@ -1,0 +1,116 @@
+#pragma once
+
+#include "content/PictureFiles.h"
+#include "export/ExistingFileChoice.h"
+#include "store/CategoryStore.h"
+#include "store/ShopFormat.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace shopcsv {
+
+class ProgressSink;
+class TDm;
+
+// Which categories of a listed tree get a file of their own.
+enum class ExportRange : int {
+    All = 0, // the listed categories and every sub-category
+    MainOnly = 1, // the listed categories only
+    SubOnly = 2, // the sub-categories (any depth) only
+};
+
+// The settings of the multi-category export that decide its job list.
+struct ExportJobListOptions
+{
+    // The folder that receives the files of the listed categories.
+    QString exportFolder;
+    // Sub-categories below the first level go into prefix + name + suffix.
+    QString prefix;
+    QString suffix;
+    PictureFolderMode pictureMode = PictureFolderMode::Same;
+    QString givenFolder;
+    bool exportPictures = true;
+    ExportRange range = ExportRange::All;
+};
+
+// The list of categories to export never holds a category together with one
+// of its ancestors: a category already covered is not added, and adding one
+// removes the listed categories it covers. True when it was added.
+bool AddExportCategory(QList<TCategory> &list, const TCategory &category);
+
+// Empties the job list (ExFile) and adds the jobs of each listed category, top
+// to bottom. Folder, prefix, suffix and given folder are trimmed of blanks.
+// Jobs added before a failure stay; false with the reason in *error.
+bool BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobListOptions &options, QString *error);
+
+// The jobs of one category at a depth and those of its sub-categories: a
+// category gets a job when the range admits its depth and the common table
+// holds items of it. Its file is folder/name.csv; the sub-categories of a
+// listed category go into folder/name, deeper ones into folder/prefix+name+suffix.
+// Throws StoreError.
+void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 categoryId, const QString &name,
+    const QString &parentName, const QString &folder, int depth);
+
+// A category name as one part of a path: separators and NUL become "_", and
+// "." or ".." (or nothing) becomes "_", so no name reaches outside its folder.
+QString CategoryFolderName(const QString &name);
+
+// One row of the job list.
+struct ExportJob
+{
+    qint64 id = 0;
+    QString filePath;
+    bool exportPictures = false;
+    QString picturePath;
+    QString category;
+    QString parentCategory;
+    qint64 categoryId = 0;
+};
+
+// The job list in its order. Throws StoreError.
+QList<ExportJob> ListExportJobs(TDm &dm);
+
+// The question about a job's file that exists already (seven answers).
+QString ExistingExportFileQuestion(const QString &filePath);
+
+// Asked for a file that exists, unless an "all" answer stands.
+using ExistingFileQuestion = std::function<ExistingFileChoice(const QString &text)>;
+// Asked after a failed job with the reason; false ends the run. Null: go on.
+using ExportFailureQuestion = std::function<bool(const ExportJob &job, const QString &error)>;
+
+struct ExportRunOptions
+{
+    ShopFormat format = ShopFormat::Taobao4;
+    bool descriptionFiles = false;
+    // The picture store; empty for "images" in the home folder (made when missing).
+    QString pictureStoreFolder;
+};
+
+struct ExportRunResult
+{
+    int jobCount = 0;
+    // Cancel was answered: the run ended at once.
+    bool cancelled = false;
+    // The result of the last job that ran (success when none ran), and its reason.
+    bool lastSucceeded = true;
+    QString lastError;
+    // The first job's file, whose folder the caller may open afterwards.
+    QString firstFile;
+    int written = 0;
+    int skipped = 0;
+    int failed = 0;
+};
+
+// Runs the job list: each job's file is written with ExportCsvFile; a file that
+// exists is asked about unless an "all" answer stands for the rest of the run;
+// Skip passes it over, Cancel ends the run; a missing file is always written.
+// The jobs' pictures share one copier, so each picture is copied once per
+// target. jobs counts the jobs (its text names the file in hand), file shows
+// the progress within the file; both may be null.
+ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const ExistingFileQuestion &askExisting,
+    const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file);
+
+} // namespace shopcsv
