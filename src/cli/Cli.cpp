@@ -7,6 +7,7 @@
 #include "store/TDm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -50,12 +51,16 @@ const std::map<QString, Command> &commands()
     return table;
 }
 
-bool StderrIsTerminal()
+// Progress is drawn only for a person watching a terminal.
+bool IsTerminal(const QTextStream &stream)
 {
+    const auto *file = qobject_cast<const QFile *>(stream.device());
+    if (!file || file->handle() < 0)
+        return false;
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stderr));
+    return _isatty(file->handle());
 #else
-    return isatty(fileno(stderr));
+    return isatty(file->handle());
 #endif
 }
 
@@ -160,7 +165,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
             err << plainError << "\n";
             return 1;
         }
-        CliContext context{out, err, !quiet && StderrIsTerminal(), dm};
+        CliContext context{out, err, !quiet && IsTerminal(err), dm};
         CliArgs commandArgs(words);
         return command->second(context, commandArgs);
     } catch (const UsageError &e) {

@@ -7,11 +7,8 @@
 #include "store/MemoryCategoryTree.h"
 #include "store/TDm.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-
-#include <unistd.h>
 
 namespace shopcsv {
 
@@ -39,15 +36,6 @@ qint64 categoryId(const QString &text)
     return text.toLongLong();
 }
 
-// Progress is drawn only for a person watching a terminal.
-bool progressQuiet(const CliContext &context)
-{
-    if (context.quiet)
-        return true;
-    const auto *file = qobject_cast<QFile *>(context.err.device());
-    return !file || file->handle() < 0 || !isatty(file->handle());
-}
-
 // A message of the core on one terminal line per line.
 QString plainLines(QString text)
 {
@@ -59,21 +47,6 @@ bool categoryExists(TDm &dm, qint64 id)
 {
     return id == 0 || dm.scalar(QStringLiteral("select 1 from Category where cID=") + QString::number(id)).isValid();
 }
-
-// The per-job heading of the command line's progress line.
-class JobHeading final : public ProgressSink
-{
-public:
-    explicit JobHeading(TerminalProgress &line)
-        : m_line(line)
-    { }
-    void setMaximum(qint64) override { }
-    void setPosition(qint64) override { }
-    void setText(const QString &text) override { m_line.setFile(plainLines(text).section(QLatin1Char('\n'), 0, 0)); }
-
-private:
-    TerminalProgress &m_line;
-};
 
 } // namespace
 
@@ -116,7 +89,7 @@ int runExportCommand(CliContext &context, CliArgs &args)
     };
     SingleExportResult result;
     {
-        TerminalProgress progress(context.err, progressQuiet(context));
+        TerminalProgress progress(context.err, !context.showProgress);
         result = ExportSingleCategory(context.dm, request, answer, &progress);
     }
     switch (result.outcome) {
@@ -234,8 +207,8 @@ int runExportDirCommand(CliContext &context, CliArgs &args)
 
     ExportRunResult result;
     {
-        TerminalProgress progress(context.err, progressQuiet(context));
-        JobHeading heading(progress);
+        TerminalProgress progress(context.err, !context.showProgress);
+        TerminalHeading heading(progress);
         result = RunExportJobs(
             context.dm, run,
             [&context, &progress, standing](const QString &question) {

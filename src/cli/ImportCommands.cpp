@@ -44,22 +44,6 @@ ImportTarget importTarget(CliArgs &args, TDm &dm)
     return target;
 }
 
-// A run's heading on the terminal line: the file in hand.
-class RunHeading final : public ProgressSink
-{
-public:
-    explicit RunHeading(TerminalProgress &line)
-        : m_line(line)
-    {
-    }
-    void setMaximum(qint64) override {}
-    void setPosition(qint64) override {}
-    void setText(const QString &text) override { m_line.setFile(text); }
-
-private:
-    TerminalProgress &m_line;
-};
-
 int importFailed(CliContext &context, const QString &message)
 {
     context.err << QStringLiteral("导入失败，原因：") << message << "\n";
@@ -165,7 +149,7 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
     }
 
     TerminalProgress progress(context.err, !context.showProgress);
-    RunHeading heading(progress);
+    TerminalHeading heading(progress);
     const bool ok = ImportJobList(context.dm, format, RunProgress{&heading, &progress}, &error);
     progress.finish();
     if (!ok)

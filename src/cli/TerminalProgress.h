@@ -39,4 +39,21 @@ private:
     bool m_lineOpen = false;
 };
 
+// The heading of a run over many files, shown before the file's progress:
+// the run's label becomes the line's heading.
+class TerminalHeading final : public ProgressSink
+{
+public:
+    explicit TerminalHeading(TerminalProgress &line)
+        : m_line(line)
+    {
+    }
+    void setMaximum(qint64) override {}
+    void setPosition(qint64) override {}
+    void setText(const QString &text) override { m_line.setFile(text); }
+
+private:
+    TerminalProgress &m_line;
+};
+
 } // namespace shopcsv

@@ -1,9 +1,11 @@
 #include "store/DatabaseBootstrap.h"
 
 #include "config/Messages.h"
+#include "store/ConnectionString.h"
 #include "store/Schema.h"
 #include "store/TDm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,23 +20,7 @@ const QString createDatabaseFailed = QStringLiteral("创建数据库失败，错
 const QString openDatabaseFailed = QStringLiteral("打开数据库失败，错误信息：");
 const QString createTablesFailed = QStringLiteral("创建数据表格失败，错误信息：");
 
-// "Provider=...;Data Source=path;..." → path. A text without "=" is a path itself.
-QString dataSourceOf(const QString &connectionString)
-{
-    if (!connectionString.contains(QLatin1Char('=')))
-        return connectionString.trimmed();
-    const QStringList parts = connectionString.split(QLatin1Char(';'));
-    for (const QString &part : parts) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).trimmed();
-        if (key.compare(u"Data Source", Qt::CaseInsensitive) == 0
-            || key.compare(u"Database", Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
-    }
-    return QString();
-}
+bool connectFile(TDm &dm, const QString &source, QString *err);
 
 // SQLite opens lazily: only a first read tells a damaged or foreign file.
 bool probeConnection(TDm &dm, QString *err)
@@ -91,9 +77,7 @@ bool createDatabaseFile(const QString &fileName, Failure *failure)
 bool openDatabaseFile(TDm &dm, const QString &fileName, Failure *failure)
 {
     QString detail;
-    if (!QFileInfo(fileName).isFile())
-        detail = QStringLiteral("%1 is not a database file").arg(fileName);
-    else if (ConnectDatabase(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + fileName, dm, &detail))
+    if (connectFile(dm, fileName, &detail))
         return true;
     *failure = {openDatabaseFailed, detail};
     return false;
@@ -164,7 +148,25 @@ bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err)
     QSqlDatabase db = dm.Adc();
     if (db.isOpen())
         db.close();
-    db.setDatabaseName(dataSourceOf(connectionString));
+    QString resolved;
+    if (!ResolveConnectionText(connectionString, &resolved, err))
+        return false;
+    return connectFile(dm, DataSourceOf(resolved), err);
+}
+
+namespace {
+
+bool connectFile(TDm &dm, const QString &source, QString *err)
+{
+    QSqlDatabase db = dm.Adc();
+    if (db.isOpen())
+        db.close();
+    // Opening a file that is not there would make an empty database of it.
+    if (!QFileInfo(source).isFile()) {
+        *err = QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(source);
+        return false;
+    }
+    db.setDatabaseName(source);
     if (!db.open()) {
         *err = TDm::errorText(db.lastError());
         return false;
@@ -175,6 +177,8 @@ bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err)
     }
     return true;
 }
+
+} // namespace
 
 bool OpenDatabase(TDm &dm, const QString &fileName, QString *err)
 {
