@@ -73,4 +73,20 @@ QString DataSourceOf(const QString &connectionString)
     return QDir::cleanPath(AppHome::dir() + QLatin1Char('/') + source);
 }
 
+QString WithDataSource(const QString &connectionString, const QString &path)
+{
+    QStringList parts = connectionString.trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    bool replaced = false;
+    for (QString &part : parts) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        if (key.compare(u"Data Source", Qt::CaseInsensitive) == 0) {
+            part = QStringLiteral("Data Source=") + path;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        parts << QStringLiteral("Data Source=") + path;
+    return parts.join(QLatin1Char(';'));
+}
+
 } // namespace shopcsv

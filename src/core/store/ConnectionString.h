@@ -14,4 +14,8 @@ bool ResolveConnectionText(const QString &text, QString *connectionString, QStri
 // a relative path lies in the home folder. A text without "=" is a path itself.
 QString DataSourceOf(const QString &connectionString);
 
+// The connection string with its database file replaced by path (added when
+// it names none).
+QString WithDataSource(const QString &connectionString, const QString &path);
+
 } // namespace shopcsv

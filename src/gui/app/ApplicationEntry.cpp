@@ -1,11 +1,13 @@
 #include "app/ApplicationEntry.h"
 
+#include "app/DialogLaunchers.h"
 #include "app/TMainFrm.h"
 #include "config/Messages.h"
 #include "config/Settings.h"
 #include "dialogs/UserPrompts.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
+#include "store/TSetDBFrm.h"
 
 namespace shopcsv {
 
@@ -18,6 +20,14 @@ RunningApplication::~RunningApplication()
     dm.reset();
 }
 
+void RegisterDialogs(TMainFrm &window)
+{
+    DialogFactories &factories = window.dialogFactories();
+    factories.setDbDialog = [](TMainFrm &w) -> QDialog * {
+        return new TSetDBFrm(w.dm(), w.settings(), w.prompts(), [&w] { w.ConnectionLost(); }, &w);
+    };
+}
+
 RunningApplication StartApplication(UserPrompts &prompts, const QString &driverName)
 {
     RunningApplication app;
@@ -25,6 +35,7 @@ RunningApplication StartApplication(UserPrompts &prompts, const QString &driverN
         app.dm = std::make_unique<TDm>(driverName);
         app.settings = std::make_unique<Settings>();
         app.window = std::make_unique<TMainFrm>(*app.dm, *app.settings, prompts);
+        RegisterDialogs(*app.window);
         if (!app.window->FormCreate())
             app.window.reset();
     } catch (const DatabaseDriverError &e) {

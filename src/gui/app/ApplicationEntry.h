@@ -23,6 +23,9 @@ struct RunningApplication
     ~RunningApplication();
 };
 
+// Registers the makers of the dialogs the window opens on demand.
+void RegisterDialogs(TMainFrm &window);
+
 // Start-up: the data module, then the main window with its creation handler.
 // A failure is shown through prompts and gives no window; the program then ends.
 RunningApplication StartApplication(UserPrompts &prompts, const QString &driverName = QStringLiteral("QSQLITE"));

@@ -319,15 +319,26 @@ void TMainFrm::LoadCategoryView()
             if (const TCategory *category = SelectedCategory())
                 OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
         } else {
-            // No category, no list: nothing of an earlier database stays in view.
-            for (ItemListModel *list : {m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP()}) {
-                if (list->isOpen())
-                    list->close();
-            }
+            closeItemLists();
         }
     } catch (const std::exception &e) {
         m_prompts.information(this, windowTitle(), QStringLiteral("打开界面数据失败，原因：") + ExceptionText(e));
     }
+}
+
+void TMainFrm::closeItemLists()
+{
+    // No category, no list: nothing of an earlier database stays in view.
+    for (ItemListModel *list : {m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP()}) {
+        if (list->isOpen())
+            list->close();
+    }
+}
+
+void TMainFrm::ConnectionLost()
+{
+    EmptyCategoryTree(*m_tree, TreeReady);
+    closeItemLists();
 }
 
 void TMainFrm::tvwCatChange()

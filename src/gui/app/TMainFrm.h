@@ -54,6 +54,10 @@ public:
     // items. A failure is shown; the window stays usable.
     virtual void LoadCategoryView();
 
+    // The connection closed under the window (a failed reconnect): its tree
+    // and lists belonged to it and are emptied.
+    void ConnectionLost();
+
     void MinimizeToTray();
     void RestoreFromTray();
 
@@ -103,6 +107,7 @@ protected:
 
 private:
     void buildLayout();
+    void closeItemLists();
     void buildStatusBar();
     void buildTrayIcon();
     void bindCommands();
