@@ -488,11 +488,11 @@ void TestMainWindow::sharedKeysGoToOneCommand()
     QFETCH(QString, notCommand);
     test::WindowFixture f;
     TMainFrm &w = f.start();
+    w.dialogFactories() = {}; // the key's command shows a message instead of its dialog
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QSignalSpy reached(f.action(command), &QAction::triggered);
     QSignalSpy other(f.action(notCommand), &QAction::triggered);
-    f.prompts.onNextMessage([] {}); // the database settings are not available yet
     QTest::keySequence(&w, key);
     QCOMPARE(reached.size(), 1);
     QCOMPARE(other.size(), 0);
