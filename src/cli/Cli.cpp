@@ -35,7 +35,7 @@ const char *const usageText =
     "  export-dir DIR --format ... --category ID [--category ID ...] [--range all|main|sub] [--prefix P]\n"
     "             [--suffix S] [--pictures same|images|DIR | --no-pictures] [--desc-files]\n"
     "             [--existing overwrite|merge|skip]\n"
-    "  convert IN OUT --to taobao4|taobao5|paipai|common [--from taobao|paipai]\n"
+    "  convert IN OUT --to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite]\n"
     "  categories [--json]\n";
 
 using Command = std::function<int(CliContext &, CliArgs &)>;
@@ -46,7 +46,9 @@ const std::map<QString, Command> &commands()
         {QStringLiteral("categories"), runCategoriesCommand},
         {QStringLiteral("import"), runImportCommand},
         {QStringLiteral("import-dir"), runImportDirCommand},
-        {QStringLiteral("export"), runExportCommand}, {QStringLiteral("export-dir"), runExportDirCommand},
+        {QStringLiteral("export"), runExportCommand},
+        {QStringLiteral("export-dir"), runExportDirCommand},
+        {QStringLiteral("convert"), runConvertCommand},
     };
     return table;
 }

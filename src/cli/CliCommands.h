@@ -64,5 +64,7 @@ QString AbsolutePath(const QString &path);
 // export OUT and export-dir DIR: the export dialog's two pages.
 int runExportCommand(CliContext &context, CliArgs &args);
 int runExportDirCommand(CliContext &context, CliArgs &args);
+// convert IN OUT: an import into a new category, then its export in another format.
+int runConvertCommand(CliContext &context, CliArgs &args);
 
 } // namespace shopcsv

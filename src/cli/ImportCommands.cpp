@@ -77,9 +77,8 @@ int runImportCommand(CliContext &context, CliArgs &args)
     if (pictures) {
         pictureFolder = AbsolutePath(*pictures);
     } else if (importPictures) {
-        // As the import dialog proposes: the folder named like the file, else "images" beside it.
-        const QString named = StripExtension(file);
-        pictureFolder = QFileInfo(named).isDir() ? named : DirectoryOf(named) + QStringLiteral("images");
+        // As the import dialog proposes; without such a folder there are no pictures to take.
+        pictureFolder = ProposedPictureFolder(file);
         importPictures = QFileInfo(pictureFolder).isDir();
     }
 

@@ -129,6 +129,12 @@ QString PictureStoreFolder()
     return ForceJoinedDir(AppHome::dir() + PathSeparator(), QStringLiteral("images"));
 }
 
+QString ProposedPictureFolder(const QString &csvPath)
+{
+    const QString named = StripExtension(csvPath);
+    return QFileInfo(named).isDir() ? named : DirectoryOf(named) + QStringLiteral("images");
+}
+
 qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget &target)
 {
     const QString fileName = StripExtension(FileNameOf(filePath));

@@ -54,6 +54,9 @@ QString NoImportJobsMessage();
 bool HasImportJobs(TDm &dm);
 // The picture store, made when missing.
 QString PictureStoreFolder();
+// The picture folder proposed for a CSV file: the folder named like the file
+// when there is one, else "images" beside it.
+QString ProposedPictureFolder(const QString &csvPath);
 
 // The category that receives a single file: a new hidden one named after the
 // file, or the chosen one renamed (or not) and pointed at the file. Throws StoreError.

@@ -1,0 +1,114 @@
+#include "CliCommands.h"
+
+#include "TerminalProgress.h"
+#include "export/SingleExport.h"
+#include "import/ImportRun.h"
+#include "import/ShopCsvReader.h"
+#include "store/TDm.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace shopcsv {
+
+namespace {
+
+ShopFormat targetFormat(const QString &name)
+{
+    if (name == u"taobao4")
+        return ShopFormat::Taobao4;
+    if (name == u"taobao5")
+        return ShopFormat::Taobao5;
+    if (name == u"paipai")
+        return ShopFormat::Paipai;
+    if (name == u"common")
+        return ShopFormat::Common;
+    throw UsageError(QStringLiteral("--to takes taobao4, taobao5, paipai or common, not %1").arg(name));
+}
+
+// The program that wrote the file, told by its caption line: Paipai files name
+// their title 商品名称, Taobao files 宝贝名称.
+ShopFormat sourceFormat(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ShopFormat::Taobao4;
+    const QByteArray head = file.read(ShopCsvReader::ChunkBytes);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(head.constData()), head.size() / 2);
+    const qsizetype taobao = text.indexOf(QStringLiteral("宝贝名称"));
+    const qsizetype paipai = text.indexOf(QStringLiteral("商品名称"));
+    return paipai >= 0 && (taobao < 0 || paipai < taobao) ? ShopFormat::Paipai : ShopFormat::Taobao4;
+}
+
+} // namespace
+
+int runConvertCommand(CliContext &context, CliArgs &args)
+{
+    const auto to = args.takeOption(QStringLiteral("--to"));
+    if (!to)
+        throw UsageError(QStringLiteral("--to taobao4|taobao5|paipai|common is required"));
+    const ShopFormat target = targetFormat(*to);
+    std::optional<ShopFormat> source;
+    if (const auto from = args.takeOption(QStringLiteral("--from"))) {
+        if (*from == u"taobao")
+            source = ShopFormat::Taobao4;
+        else if (*from == u"paipai")
+            source = ShopFormat::Paipai;
+        else
+            throw UsageError(QStringLiteral("--from takes taobao or paipai, not %1").arg(*from));
+    }
+    const bool overwrite = args.takeFlag(QStringLiteral("--overwrite"));
+    const QString in = AbsolutePath(args.takePositional(QStringLiteral("IN")));
+    const QString out = AbsolutePath(args.takePositional(QStringLiteral("OUT")));
+    args.expectEmpty();
+
+    ImportTarget newCategory;
+    const QString pictureFolder = ProposedPictureFolder(in);
+    const bool importPictures = QFileInfo(pictureFolder).isDir();
+    const ImportCheck check = CheckSingleFileImport(in, newCategory, importPictures, pictureFolder);
+    if (check != ImportCheck::Ok) {
+        context.err << ImportCheckMessage(check) << "\n" << in << "\n";
+        return 1;
+    }
+    ShopFormat format = source.value_or(sourceFormat(in));
+
+    TerminalProgress progress(context.err, !context.showProgress);
+    qint64 categoryId = 0;
+    QString error;
+    if (!ImportSingleFile(context.dm, in, newCategory, importPictures, pictureFolder, format, &progress, &categoryId,
+                          &error)
+        || !FinishImport(context.dm, categoryId, format, &error)) {
+        progress.finish();
+        context.err << QStringLiteral("导入失败，原因：") << error << "\n";
+        return 1;
+    }
+
+    SingleExportRequest request;
+    request.filePath = out;
+    request.format = target;
+    request.categoryId = categoryId;
+    request.exportPictures = true;
+    const auto answer = [overwrite](const QString &) {
+        return overwrite ? ExistingFileChoice::Overwrite : ExistingFileChoice::Cancel;
+    };
+    const SingleExportResult result = ExportSingleCategory(context.dm, request, answer, &progress);
+    progress.finish();
+    switch (result.outcome) {
+    case SingleExportOutcome::Written:
+        context.out << result.filePath << "\n";
+        return 0;
+    case SingleExportOutcome::Cancelled:
+        context.err << "shopcsv-cli convert: " << result.filePath
+                    << " exists already; give --overwrite to replace it\n";
+        return 1;
+    case SingleExportOutcome::Failed:
+        break;
+    }
+    QString reason = result.error;
+    reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    context.err << QStringLiteral("导出失败，原因：") << reason << "\n";
+    return 1;
+}
+
+} // namespace shopcsv
