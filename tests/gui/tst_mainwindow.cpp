@@ -335,6 +335,7 @@ void TestMainWindow::launchersWithoutDialogs()
 {
     test::WindowFixture f;
     f.start();
+    f.window().dialogFactories() = DialogFactories{};
     for (const char *name : {"actImportTB", "actExportDat", "ActSetDb"}) {
         f.prompts.shown.clear();
         f.trigger(QString::fromLatin1(name));
