@@ -39,6 +39,7 @@ public:
     {
         return QMessageBox::Yes;
     }
+    ExistingFileChoice existingFileChoice(QWidget *, const QString &) override { return ExistingFileChoice::Cancel; }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }

@@ -30,6 +30,18 @@ QMessageBox::StandardButton ScriptedPrompts::ask(QWidget *, const QString &capti
     return m_answers.takeFirst();
 }
 
+ExistingFileChoice ScriptedPrompts::existingFileChoice(QWidget *, const QString &text)
+{
+    shown.append({QStringLiteral("choice"), QStringLiteral("导出数据选项"), text, Icon::Question});
+    if (!m_choiceActions.isEmpty())
+        m_choiceActions.takeFirst()();
+    if (m_choices.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
+        return ExistingFileChoice::Cancel;
+    }
+    return m_choices.takeFirst();
+}
+
 QString ScriptedPrompts::takePath(const QString &kind, const QString &caption)
 {
     shown.append({kind, caption, QString(), Icon::Question});

@@ -17,7 +17,7 @@ class ScriptedPrompts final : public UserPrompts
 public:
     struct Shown
     {
-        QString kind; // "message", "ask", "open", "save", "dir"
+        QString kind; // "message", "ask", "choice", "open", "save", "dir"
         QString caption;
         QString text;
         Icon icon = Icon::Information;
@@ -25,6 +25,10 @@ public:
 
     // Queues the answer of the next question.
     void answer(QMessageBox::StandardButton button) { m_answers.append(button); }
+    // Queues the answer of the next question about an existing export file.
+    void choose(ExistingFileChoice choice) { m_choices.append(choice); }
+    // Runs while the next such question is open.
+    void onNextChoice(std::function<void()> action) { m_choiceActions.append(std::move(action)); }
     // Queues the path the next file or folder dialog gives ("" cancels).
     void choosePath(const QString &path) { m_paths.append(path); }
     // Runs while the next message box is open (for example to inspect widgets).
@@ -35,11 +39,12 @@ public:
 
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.constLast().text; }
-    bool allAnswersUsed() const { return m_answers.isEmpty() && m_paths.isEmpty(); }
+    bool allAnswersUsed() const { return m_answers.isEmpty() && m_choices.isEmpty() && m_paths.isEmpty(); }
 
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
     QMessageBox::StandardButton ask(QWidget *parent, const QString &caption, const QString &text,
                                     QMessageBox::StandardButtons buttons, Icon icon) override;
+    ExistingFileChoice existingFileChoice(QWidget *parent, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -51,6 +56,8 @@ private:
     QString takePath(const QString &kind, const QString &caption);
 
     QList<QMessageBox::StandardButton> m_answers;
+    QList<ExistingFileChoice> m_choices;
+    QList<std::function<void()>> m_choiceActions;
     QStringList m_paths;
     QList<std::function<void()>> m_messageActions;
 };

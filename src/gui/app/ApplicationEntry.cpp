@@ -5,6 +5,7 @@
 #include "config/Messages.h"
 #include "config/Settings.h"
 #include "dialogs/UserPrompts.h"
+#include "export/TExportDataFrm.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 #include "store/TSetDBFrm.h"
@@ -23,6 +24,7 @@ RunningApplication::~RunningApplication()
 void RegisterDialogs(TMainFrm &window)
 {
     DialogFactories &factories = window.dialogFactories();
+    factories.exportDialog = &TExportDataFrm::Create;
     factories.setDbDialog = [](TMainFrm &w) -> QDialog * {
         return new TSetDBFrm(w.dm(), w.settings(), w.prompts(), [&w] { w.ConnectionLost(); }, &w);
     };

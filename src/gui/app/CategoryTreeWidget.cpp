@@ -99,6 +99,9 @@ void CategoryTreeWidget::clearNodes()
 QItemSelectionModel::SelectionFlags CategoryTreeWidget::selectionCommand(const QModelIndex &index,
                                                                          const QEvent *event) const
 {
+    // A tree that picks several nodes (the export dialog's) selects as usual.
+    if (selectionMode() != QAbstractItemView::SingleSelection)
+        return QTreeWidget::selectionCommand(index, event);
     if (!index.isValid())
         return QItemSelectionModel::NoUpdate;
     const QItemSelectionModel::SelectionFlags flags = QTreeWidget::selectionCommand(index, event);

@@ -53,7 +53,7 @@ public:
     void clearNodes() override;
 
 protected:
-    // A click never leaves the tree without a selected node.
+    // A click never leaves a tree of single selection without a selected node.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
 

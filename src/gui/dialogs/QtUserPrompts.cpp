@@ -1,5 +1,7 @@
 #include "dialogs/QtUserPrompts.h"
 
+#include "dialogs/TMyMessageDlgFrm.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 
@@ -33,6 +35,11 @@ QMessageBox::StandardButton QtUserPrompts::ask(QWidget *parent, const QString &c
 {
     QMessageBox box(boxIcon(icon), caption, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+ExistingFileChoice QtUserPrompts::existingFileChoice(QWidget *parent, const QString &text)
+{
+    return TMyMessageDlgFrm::ask(parent, text);
 }
 
 QString QtUserPrompts::openFileName(QWidget *parent, const QString &caption, const QString &dir,

@@ -11,6 +11,7 @@ public:
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
     QMessageBox::StandardButton ask(QWidget *parent, const QString &caption, const QString &text,
                                     QMessageBox::StandardButtons buttons, Icon icon) override;
+    ExistingFileChoice existingFileChoice(QWidget *parent, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,

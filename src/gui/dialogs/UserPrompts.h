@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ExistingFileChoice.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QUrl>
@@ -22,6 +24,10 @@ public:
     // A question; returns the button pressed (a dismissed box gives the escape button).
     virtual QMessageBox::StandardButton ask(QWidget *parent, const QString &caption, const QString &text,
                                             QMessageBox::StandardButtons buttons, Icon icon) = 0;
+
+    // The seven-answer question about an export file that exists already
+    // (TMyMessageDlgFrm); a dismissed window gives Cancel.
+    virtual ExistingFileChoice existingFileChoice(QWidget *parent, const QString &text) = 0;
 
     // File dialogs; an empty text when the user cancels.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
