@@ -335,7 +335,7 @@ void TestMainWindow::launchersWithoutDialogs()
 {
     test::WindowFixture f;
     f.start();
-    for (const char *name : {"actImportTB", "actExportDat", "ActSetDb"}) {
+    for (const char *name : {"actExportDat", "ActSetDb"}) {
         f.prompts.shown.clear();
         f.trigger(QString::fromLatin1(name));
         QCOMPARE(f.prompts.shown.size(), 1);

@@ -1,9 +1,11 @@
 #include "app/ApplicationEntry.h"
 
+#include "app/DialogLaunchers.h"
 #include "app/TMainFrm.h"
 #include "config/Messages.h"
 #include "config/Settings.h"
 #include "dialogs/UserPrompts.h"
+#include "import/TImportDataFrm.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
@@ -25,6 +27,9 @@ RunningApplication StartApplication(UserPrompts &prompts, const QString &driverN
         app.dm = std::make_unique<TDm>(driverName);
         app.settings = std::make_unique<Settings>();
         app.window = std::make_unique<TMainFrm>(*app.dm, *app.settings, prompts);
+        app.window->dialogFactories().importDialog = [](TMainFrm &window) -> QDialog * {
+            return new TImportDataFrm(window);
+        };
         if (!app.window->FormCreate())
             app.window.reset();
     } catch (const DatabaseDriverError &e) {
