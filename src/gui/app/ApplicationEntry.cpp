@@ -6,6 +6,7 @@
 #include "config/Settings.h"
 #include "dialogs/UserPrompts.h"
 #include "export/TExportDataFrm.h"
+#include "import/TImportDataFrm.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 #include "store/TSetDBFrm.h"
@@ -24,6 +25,7 @@ RunningApplication::~RunningApplication()
 void RegisterDialogs(TMainFrm &window)
 {
     DialogFactories &factories = window.dialogFactories();
+    factories.importDialog = [](TMainFrm &w) -> QDialog * { return new TImportDataFrm(w); };
     factories.exportDialog = &TExportDataFrm::Create;
     factories.setDbDialog = [](TMainFrm &w) -> QDialog * {
         return new TSetDBFrm(w.dm(), w.settings(), w.prompts(), [&w] { w.ConnectionLost(); }, &w);

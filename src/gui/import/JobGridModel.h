@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QIdentityProxyModel>
+
+class QSqlTableModel;
+
+namespace shopcsv {
+
+// A job list (ImFile or ExFile) as its grid shows it: the id captioned "ID"
+// and read-only, the pictures column as a tick box (stored as -1 or 0), every
+// other cell editable. Edits go straight to the table model, which stores them.
+class JobGridModel final : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    JobGridModel(QSqlTableModel &jobs, const QString &tickColumn, QObject *parent = nullptr);
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    int m_idColumn;
+    int m_tickColumn;
+};
+
+} // namespace shopcsv

@@ -1,0 +1,512 @@
+#include "import/TImportDataFrm.h"
+
+#include "app/CategoryTreeRoutines.h"
+#include "app/CategoryTreeWidget.h"
+#include "app/TMainFrm.h"
+#include "config/Messages.h"
+#include "config/PathUtils.h"
+#include "config/Settings.h"
+#include "content/ProgressCaption.h"
+#include "dialogs/ComboCategorySink.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/TMulProgressFrm.h"
+#include "dialogs/TProgressFrm.h"
+#include "dialogs/UserPrompts.h"
+#include "import/ImportRun.h"
+#include "import/JobGridModel.h"
+#include "store/CategoryRows.h"
+#include "store/CategoryTree.h"
+#include "store/JobLists.h"
+#include "store/StoreError.h"
+#include "store/TDm.h"
+#include "ui_TImportDataFrm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QHeaderView>
+#include <QSqlTableModel>
+
+namespace shopcsv {
+
+namespace {
+
+const QString tripleBreak = QStringLiteral("\r\n\r\n\r\n");
+
+// Keeps the user's input away from the dialog while a run lets the event
+// loop turn, and gives it back on every path.
+class RunScope
+{
+public:
+    RunScope(QWidget &dialog, bool &running)
+        : m_dialog(dialog)
+        , m_running(running)
+    {
+        m_running = true;
+        m_dialog.setEnabled(false);
+    }
+    ~RunScope()
+    {
+        m_dialog.setEnabled(true);
+        m_running = false;
+    }
+    RunScope(const RunScope &) = delete;
+    RunScope &operator=(const RunScope &) = delete;
+
+private:
+    QWidget &m_dialog;
+    bool &m_running;
+};
+
+// A progress window: the open one of that name, else a new one. It is freed
+// when the run ends, also when it fails.
+template<typename Window> std::unique_ptr<Window> progressWindow(const QString &name, QWidget *parent)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows) {
+        if (widget->objectName() == name) {
+            if (auto *open = qobject_cast<Window *>(widget))
+                return std::unique_ptr<Window>(open);
+        }
+    }
+    return std::make_unique<Window>(parent);
+}
+
+// The grid's columns in table order, with their widths; cID is not shown.
+struct GridColumn
+{
+    const char16_t *field;
+    int width;
+};
+constexpr GridColumn gridColumns[] = {
+    { u"id", 20 },
+    { u"文件路径", 160 },
+    { u"导入图片", 60 },
+    { u"图片路径", 160 },
+    { u"分类", 80 },
+    { u"上层分类", 80 },
+};
+
+} // namespace
+
+TImportDataFrm::TImportDataFrm(TMainFrm &window)
+    : QDialog(&window)
+    , m_window(window)
+    , m_dm(window.dm())
+    , m_settings(window.settings())
+    , m_prompts(window.prompts())
+    , ui(std::make_unique<Ui::TImportDataFrm>())
+{
+    ui->setupUi(this);
+    setFont(DialogFont());
+
+    m_jobs = new JobGridModel(*m_dm.AdqIm(), QStringLiteral("导入图片"), this);
+    ui->grdImfile->setModel(m_jobs);
+    QHeaderView *header = ui->grdImfile->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setStretchLastSection(false);
+    ui->grdImfile->verticalHeader()->setDefaultSectionSize(20);
+    ui->grdImfile->verticalHeader()->setMinimumWidth(12);
+    layoutGrid();
+
+    connect(ui->chkImFile_ImageCheck, &QCheckBox::toggled, this, &TImportDataFrm::updateEnabling);
+    connect(ui->rbImFile_CatExi, &QRadioButton::toggled, this, &TImportDataFrm::updateEnabling);
+    connect(ui->rbImDir_CatExi, &QRadioButton::toggled, this, &TImportDataFrm::updateEnabling);
+    connect(ui->chkImDir_ImageCheck, &QCheckBox::toggled, this, &TImportDataFrm::updateEnabling);
+    connect(ui->rbImDir_ImageDirGiven, &QRadioButton::toggled, this, &TImportDataFrm::updateEnabling);
+
+    connect(ui->btnImFileBrowse, &QToolButton::clicked, this, &TImportDataFrm::browseFile);
+    connect(
+        ui->btnImFile_ImageDirBrowse, &QToolButton::clicked, this, [this] { browseFolder(ui->btnImFile_ImageDir); });
+    connect(ui->btnImDirBrowse, &QToolButton::clicked, this, [this] { browseFolder(ui->btnImDir); });
+    connect(ui->btnImDir_ImageDirBrowse, &QToolButton::clicked, this, [this] { browseFolder(ui->btnImDir_ImageDir); });
+
+    connect(ui->cxButton1, &QPushButton::clicked, this, &TImportDataFrm::cxButton1Click);
+    connect(ui->cxButton2, &QPushButton::clicked, this, &TImportDataFrm::reject);
+    connect(ui->cxButton3, &QPushButton::clicked, this, &TImportDataFrm::cxButton3Click);
+    connect(ui->cxButton4, &QPushButton::clicked, this, &TImportDataFrm::cxButton4Click);
+
+    FormCreate();
+    CenterOnScreen(*this);
+}
+
+TImportDataFrm::~TImportDataFrm() = default;
+
+void TImportDataFrm::done(int result)
+{
+    if (m_running)
+        return;
+    FormClose();
+    QDialog::done(result);
+}
+
+void TImportDataFrm::FormCreate()
+{
+    // The values in memory are applied also when the file could not be read,
+    // so that closing does not write the form's design values over them.
+    const bool loaded = m_settings.LoadSettings(ImportGroup);
+    applySettings();
+    updateEnabling();
+    if (!loaded)
+        m_prompts.error(this, windowTitle(),
+            QStringLiteral("初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！")
+                + SupportFooter());
+    fillCategoryCombos();
+    requeryJobs();
+    m_categoryId = 0;
+}
+
+void TImportDataFrm::FormClose()
+{
+    storeSettings();
+    if (!m_settings.SaveSettings(ImportGroup))
+        m_prompts.error(this, windowTitle(),
+            QStringLiteral("保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！") + SupportFooter());
+}
+
+void TImportDataFrm::applySettings()
+{
+    const Settings &s = m_settings;
+    ui->pgcImport->setCurrentIndex(s.value(Setting::ImportPageIndex));
+    ui->pgcImportDir->setCurrentIndex(s.value(Setting::ImportDirPageIndex));
+    (s.value(Setting::ImCatSel) == 0 ? ui->rbImFile_CatNew : ui->rbImFile_CatExi)->setChecked(true);
+    ui->chkImFile_CatRep->setChecked(s.value(Setting::ImRepCat));
+    ui->btnImFile->setText(s.value(Setting::ImFileName));
+    ui->chkImFile_ImageCheck->setChecked(s.value(Setting::ImImageCheck));
+    ui->btnImFile_ImageDir->setText(s.value(Setting::ImImageDir));
+    ui->btnImDir->setText(s.value(Setting::ImDirName));
+    ui->edtImDir_SubPreDef->setText(s.value(Setting::ImDir_SubPreDef));
+    ui->edtImDir_SubSufDef->setText(s.value(Setting::ImDir_SubSufDef));
+    ui->btnImDir_ImageDir->setText(s.value(Setting::ImDir_ImageDir));
+    (s.value(Setting::ImDir_CatSel) == 1 ? ui->rbImDir_CatExi : ui->rbImDir_CatNew)->setChecked(true);
+    QRadioButton *const ranges[] = { ui->RgImDir_Range0, ui->RgImDir_Range1, ui->RgImDir_Range2 };
+    const int range = s.value(Setting::ImDir_Range);
+    if (range >= 0 && range < 3)
+        ranges[range]->setChecked(true);
+    ui->chkImDir_CatRep->setChecked(s.value(Setting::ImDir_CatRep));
+    if (s.value(Setting::ImDir_ImageDirSame))
+        ui->rbImDir_ImageDirSame->setChecked(true);
+    if (s.value(Setting::ImDir_ImageDirFix))
+        ui->rbImDir_ImageDirFix->setChecked(true);
+    if (s.value(Setting::ImDir_ImageDirGiven))
+        ui->rbImDir_ImageDirGiven->setChecked(true);
+    ui->chkImDir_ImageCheck->setChecked(s.value(Setting::ImDir_ImageCheck));
+}
+
+void TImportDataFrm::storeSettings()
+{
+    Settings &s = m_settings;
+    s.setValue(Setting::ImportPageIndex, ui->pgcImport->currentIndex());
+    s.setValue(Setting::ImportDirPageIndex, ui->pgcImportDir->currentIndex());
+    s.setValue(Setting::ImCatSel, ui->rbImFile_CatNew->isChecked() ? 0 : 1);
+    s.setValue(Setting::ImRepCat, ui->chkImFile_CatRep->isChecked());
+    s.setValue(Setting::ImFileName, ui->btnImFile->text());
+    s.setValue(Setting::ImImageCheck, ui->chkImFile_ImageCheck->isChecked());
+    s.setValue(Setting::ImImageDir, ui->btnImFile_ImageDir->text());
+    s.setValue(Setting::ImDirName, ui->btnImDir->text());
+    s.setValue(Setting::ImDir_SubPreDef, ui->edtImDir_SubPreDef->text());
+    s.setValue(Setting::ImDir_SubSufDef, ui->edtImDir_SubSufDef->text());
+    s.setValue(Setting::ImDir_ImageDir, ui->btnImDir_ImageDir->text());
+    s.setValue(Setting::ImDir_CatSel, ui->rbImDir_CatExi->isChecked() ? 1 : 0);
+    s.setValue(Setting::ImDir_Range, rangeIndex());
+    s.setValue(Setting::ImDir_CatRep, ui->chkImDir_CatRep->isChecked());
+    s.setValue(Setting::ImDir_ImageDirSame, ui->rbImDir_ImageDirSame->isChecked());
+    s.setValue(Setting::ImDir_ImageDirFix, ui->rbImDir_ImageDirFix->isChecked());
+    s.setValue(Setting::ImDir_ImageDirGiven, ui->rbImDir_ImageDirGiven->isChecked());
+    s.setValue(Setting::ImDir_ImageCheck, ui->chkImDir_ImageCheck->isChecked());
+}
+
+int TImportDataFrm::rangeIndex() const
+{
+    if (ui->RgImDir_Range1->isChecked())
+        return 1;
+    if (ui->RgImDir_Range2->isChecked())
+        return 2;
+    return 0;
+}
+
+void TImportDataFrm::fillCategoryCombos()
+{
+    try {
+        ComboCategorySink fileCombo(*ui->cbbImFile_CatExi);
+        FillCategoryCombo(m_dm, fileCombo, false, false);
+        ComboCategorySink folderCombo(*ui->cbbImDir_CatExi);
+        FillCategoryCombo(m_dm, folderCombo, false, true);
+    } catch (const StoreError &e) {
+        m_prompts.error(this, windowTitle(), e.message());
+    }
+    // Nothing is chosen until the user picks an entry.
+    ui->cbbImFile_CatExi->setCurrentIndex(-1);
+    ui->cbbImDir_CatExi->setCurrentIndex(-1);
+    ui->rbImFile_CatExi->setEnabled(ui->cbbImFile_CatExi->count() > 0);
+}
+
+void TImportDataFrm::updateEnabling()
+{
+    const bool fileImages = ui->chkImFile_ImageCheck->isChecked();
+    ui->btnImFile_ImageDir->setEnabled(fileImages);
+    ui->btnImFile_ImageDirBrowse->setEnabled(fileImages);
+
+    const bool fileExisting = ui->rbImFile_CatExi->isChecked();
+    ui->cbbImFile_CatExi->setEnabled(fileExisting);
+    ui->chkImFile_CatRep->setEnabled(fileExisting);
+
+    const bool folderExisting = ui->rbImDir_CatExi->isChecked();
+    ui->cbbImDir_CatExi->setEnabled(folderExisting);
+    ui->chkImDir_CatRep->setEnabled(folderExisting);
+
+    // The group holds the three picture-folder buttons: they follow it.
+    ui->GbImDir_ImageDir->setEnabled(ui->chkImDir_ImageCheck->isChecked());
+    const bool given = ui->rbImDir_ImageDirGiven->isChecked();
+    ui->btnImDir_ImageDir->setEnabled(given);
+    ui->btnImDir_ImageDirBrowse->setEnabled(given);
+}
+
+void TImportDataFrm::layoutGrid()
+{
+    const QSqlTableModel *jobs = m_dm.AdqIm();
+    QTableView *grid = ui->grdImfile;
+    for (const GridColumn &column : gridColumns) {
+        const int index = jobs->fieldIndex(QString::fromUtf16(column.field));
+        if (index >= 0)
+            grid->setColumnWidth(index, column.width);
+    }
+    const int idColumn = jobs->fieldIndex(QStringLiteral("cID"));
+    if (idColumn >= 0)
+        grid->setColumnHidden(idColumn, true);
+}
+
+void TImportDataFrm::browseFile()
+{
+    QString name = m_prompts.openFileName(
+        this, QStringLiteral("打开"), ui->btnImFile->text(), QStringLiteral("逗号分隔符文件 (*.csv);;All Files (*.*)"));
+    if (name.isEmpty())
+        return;
+    name = QDir::toNativeSeparators(name);
+    if (name.right(3).toUpper() != u"CSV")
+        name += QStringLiteral(".csv");
+    ui->btnImFile->setText(name);
+    // The pictures of a shop file lie in the folder named like it, else in "images" beside it.
+    const QString named = StripExtension(name);
+    ui->btnImFile_ImageDir->setText(QFileInfo(named).isDir() ? named : DirectoryOf(named) + QStringLiteral("images"));
+}
+
+void TImportDataFrm::browseFolder(QLineEdit *edit)
+{
+    const QString folder = m_prompts.existingDirectory(this, QStringLiteral("选择目录"), edit->text());
+    if (!folder.isEmpty())
+        edit->setText(QDir::toNativeSeparators(folder));
+}
+
+qint64 TImportDataFrm::chosenCategory(const QComboBox &combo)
+{
+    const std::optional<TObjCat> object = ComboCategorySink::objectAt(combo, combo.currentIndex());
+    return object ? object->ID : 0;
+}
+
+bool TImportDataFrm::checkSingleFile()
+{
+    const ImportTarget target { ui->rbImFile_CatExi->isChecked(), chosenCategory(*ui->cbbImFile_CatExi),
+        ui->chkImFile_CatRep->isChecked() };
+    const ImportCheck check = CheckSingleFileImport(
+        ui->btnImFile->text(), target, ui->chkImFile_ImageCheck->isChecked(), ui->btnImFile_ImageDir->text());
+    QWidget *focus = nullptr;
+    switch (check) {
+    case ImportCheck::Ok:
+        return true;
+    case ImportCheck::NoCategoryChosen:
+        focus = ui->cbbImFile_CatExi;
+        break;
+    case ImportCheck::FileMissing:
+    case ImportCheck::NotCsv:
+        focus = ui->btnImFile;
+        break;
+    case ImportCheck::PictureFolderMissing:
+        focus = ui->btnImFile_ImageDir;
+        break;
+    }
+    const QString caption = check == ImportCheck::NoCategoryChosen ? windowTitle() : m_window.windowTitle();
+    m_prompts.information(this, caption, ImportCheckMessage(check));
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+bool TImportDataFrm::importSingleFile(QString *error)
+{
+    const ImportTarget target { ui->rbImFile_CatExi->isChecked(), chosenCategory(*ui->cbbImFile_CatExi),
+        ui->chkImFile_CatRep->isChecked() };
+    const std::unique_ptr<TProgressFrm> progress
+        = progressWindow<TProgressFrm>(QStringLiteral("ProgressFrm"), &m_window);
+    progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
+    progress->show();
+    const bool ok = ImportSingleFile(m_dm, ui->btnImFile->text(), target, ui->chkImFile_ImageCheck->isChecked(),
+        ui->btnImFile_ImageDir->text(), m_format, &progress->sink(), &m_categoryId, error);
+    if (ok)
+        progress->close();
+    return ok;
+}
+
+bool TImportDataFrm::importJobList(QString *error)
+{
+    const std::unique_ptr<TMulProgressFrm> progress
+        = progressWindow<TMulProgressFrm>(QStringLiteral("MulProgressFrm"), &m_window);
+    progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
+    progress->show();
+    const bool ok = ImportJobList(m_dm, m_format, RunProgress { &progress->runSink(), &progress->fileSink() }, error);
+    progress->close();
+    return ok;
+}
+
+QList<qint64> TImportDataFrm::jobListCategories()
+{
+    QHash<qint64, qint64> parents;
+    const QList<CategoryRow> rows = ListAllCategories(m_dm);
+    for (const CategoryRow &row : rows)
+        parents.insert(row.id, row.parent);
+
+    QSqlTableModel *jobs = m_dm.AdqIm();
+    while (jobs->canFetchMore())
+        jobs->fetchMore();
+    const int idColumn = jobs->fieldIndex(QStringLiteral("cID"));
+    QList<qint64> tops;
+    for (int row = 0; row < jobs->rowCount(); ++row) {
+        qint64 id = jobs->index(row, idColumn).data().toLongLong();
+        // Up to the top level; a broken chain of parents ends the climb.
+        for (qsizetype steps = 0; parents.value(id, 0) != 0 && steps < parents.size(); ++steps)
+            id = parents.value(id);
+        if (parents.contains(id) && !tops.contains(id))
+            tops.append(id);
+    }
+    return tops;
+}
+
+bool TImportDataFrm::finishImport(const QList<qint64> &categories, QString *error)
+{
+    // Each category tree moves its own staged Taobao 5 rows.
+    const ShopFormat importedAs = m_format;
+    for (qint64 id : categories) {
+        ShopFormat format = importedAs;
+        if (!FinishImport(m_dm, id, format, error))
+            return false;
+        m_format = format;
+    }
+    return true;
+}
+
+void TImportDataFrm::cxButton1Click()
+{
+    const bool singleFile = ui->pgcImport->currentIndex() == 0;
+    if (singleFile) {
+        if (!checkSingleFile())
+            return;
+    } else {
+        bool hasJobs = false;
+        try {
+            hasJobs = HasImportJobs(m_dm);
+        } catch (const StoreError &e) {
+            showFailure(QStringLiteral("导入失败，原因："), e.message());
+            return;
+        }
+        if (!hasJobs) {
+            m_prompts.information(this, windowTitle(), NoImportJobsMessage());
+            return;
+        }
+    }
+
+    QString error;
+    QList<qint64> categories;
+    qint64 selected = 0;
+    bool ok = false;
+    {
+        RunScope running(*this, m_running);
+        ok = singleFile ? importSingleFile(&error) : importJobList(&error);
+        if (ok) {
+            if (singleFile) {
+                categories = { m_categoryId };
+            } else {
+                try {
+                    categories = jobListCategories();
+                } catch (const StoreError &e) {
+                    error = e.message();
+                    ok = false;
+                }
+            }
+        }
+        if (ok) {
+            selected = categories.contains(m_categoryId) ? m_categoryId : categories.value(0);
+            ok = finishImport(categories, &error);
+        }
+    }
+    if (!ok) {
+        showFailure(QStringLiteral("导入失败，原因："), error);
+        return;
+    }
+
+    CategoryTreeWidget &tree = *m_window.tvwCat();
+    try {
+        ReloadCategoryTree(m_dm, tree, m_window.TreeReady);
+        SelectCategoryDeep(tree, selected);
+    } catch (const StoreError &e) {
+        m_prompts.information(
+            &m_window, m_window.windowTitle(), QStringLiteral("打开界面数据失败，原因：") + e.message());
+    }
+    m_prompts.information(this, windowTitle(), QStringLiteral("导入成功！"));
+    accept();
+}
+
+void TImportDataFrm::cxButton3Click()
+{
+    FolderImport options;
+    options.folder = ui->btnImDir->text();
+    options.prefix = ui->edtImDir_SubPreDef->text();
+    options.suffix = ui->edtImDir_SubSufDef->text();
+    options.range = ImportRange(rangeIndex());
+    options.importPictures = ui->chkImDir_ImageCheck->isChecked();
+    options.pictureMode = ui->rbImDir_ImageDirSame->isChecked() ? PictureFolderMode::Same
+        : ui->rbImDir_ImageDirFix->isChecked()                  ? PictureFolderMode::Fix
+                                                                : PictureFolderMode::Given;
+    options.givenPictureFolder = ui->btnImDir_ImageDir->text();
+    options.target = ImportTarget { ui->rbImDir_CatExi->isChecked(), chosenCategory(*ui->cbbImDir_CatExi),
+        ui->chkImDir_CatRep->isChecked() };
+    if (options.target.existingCategory && options.target.existingId <= 0) {
+        m_prompts.information(this, windowTitle(), NoExistingCategoryMessage());
+        ui->cbbImDir_CatExi->setFocus();
+        return;
+    }
+
+    QString error;
+    bool ok = false;
+    {
+        RunScope running(*this, m_running);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ok = BuildImportJobList(m_dm, options, &m_categoryId, &error);
+        // Also after a failure: the grid shows the rows that an import would read.
+        requeryJobs();
+        QApplication::restoreOverrideCursor();
+    }
+    if (!ok)
+        showFailure(QStringLiteral("查询导入文件失败，原因："), error);
+}
+
+void TImportDataFrm::cxButton4Click()
+{
+    QString error;
+    const bool ok = ClearImportJobs(m_dm, &error);
+    requeryJobs();
+    if (!ok)
+        showFailure(QStringLiteral("清空导入文件失败，原因："), error);
+}
+
+void TImportDataFrm::requeryJobs()
+{
+    m_dm.AdqIm()->select();
+}
+
+void TImportDataFrm::showFailure(const QString &operation, const QString &reason)
+{
+    m_prompts.error(this, windowTitle(), operation + reason + tripleBreak + RetryAdvice() + SupportFooter());
+}
+
+} // namespace shopcsv
