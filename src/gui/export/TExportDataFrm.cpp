@@ -13,7 +13,7 @@
 #include "dialogs/TMulProgressFrm.h"
 #include "dialogs/TProgressFrm.h"
 #include "dialogs/UserPrompts.h"
-#include "export/ExportJobGridModel.h"
+#include "dialogs/JobGridModel.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
 #include "store/CategoryTree.h"
@@ -237,7 +237,7 @@ void TExportDataFrm::FormCreate()
 
     QSqlTableModel *jobs = m_dm.AdqEx();
     jobs->select();
-    m_jobs = new ExportJobGridModel(*jobs, this);
+    m_jobs = new JobGridModel(*jobs, QStringLiteral("导出图片"), this);
     ui->grdImfile->setModel(m_jobs);
     ui->grdImfile->setColumnHidden(m_jobs->column(QStringLiteral("cID")), true);
     ui->grdImfile->verticalHeader()->setVisible(true);

@@ -12,7 +12,7 @@ class QTreeWidgetItem;
 
 namespace shopcsv {
 
-class ExportJobGridModel;
+class JobGridModel;
 class Settings;
 class TDm;
 class TMainFrm;
@@ -72,7 +72,7 @@ private:
     UserPrompts &m_prompts;
     std::optional<qint64> m_selectedCategory;
     std::unique_ptr<Ui::TExportDataFrm> ui;
-    ExportJobGridModel *m_jobs = nullptr;
+    JobGridModel *m_jobs = nullptr;
     bool m_treeReady = true;
     bool m_running = false;
 };

@@ -13,7 +13,7 @@
 #include "dialogs/TProgressFrm.h"
 #include "dialogs/UserPrompts.h"
 #include "import/ImportRun.h"
-#include "import/JobGridModel.h"
+#include "dialogs/JobGridModel.h"
 #include "store/CategoryRows.h"
 #include "store/CategoryTree.h"
 #include "store/JobLists.h"

@@ -15,12 +15,16 @@ class JobGridModel final : public QIdentityProxyModel
 public:
     JobGridModel(QSqlTableModel &jobs, const QString &tickColumn, QObject *parent = nullptr);
 
+    // The column of a field of the table; -1 when there is none.
+    int column(const QString &field) const;
+
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    QSqlTableModel &m_jobs;
     int m_idColumn;
     int m_tickColumn;
 };

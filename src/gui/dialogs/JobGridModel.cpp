@@ -1,4 +1,4 @@
-#include "import/JobGridModel.h"
+#include "dialogs/JobGridModel.h"
 
 #include <QSqlTableModel>
 
@@ -6,10 +6,16 @@ namespace shopcsv {
 
 JobGridModel::JobGridModel(QSqlTableModel &jobs, const QString &tickColumn, QObject *parent)
     : QIdentityProxyModel(parent)
+    , m_jobs(jobs)
     , m_idColumn(jobs.fieldIndex(QStringLiteral("id")))
     , m_tickColumn(jobs.fieldIndex(tickColumn))
 {
     setSourceModel(&jobs);
+}
+
+int JobGridModel::column(const QString &field) const
+{
+    return m_jobs.fieldIndex(field);
 }
 
 QVariant JobGridModel::headerData(int section, Qt::Orientation orientation, int role) const
