@@ -72,6 +72,15 @@ std::optional<double> readNumber(QStringView text)
     return value;
 }
 
+// A text column holds the empty text, never null, for an empty value or a
+// description file that could not be copied (a null QString binds as null).
+QString emptyNotNull(QString text)
+{
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
+}
+
 // The first five main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
 void mainPictureNames(const QString &pictureList, ShopFormat format, QStringList *names)
 {
@@ -131,12 +140,16 @@ public:
                 m_paipaiPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
         }
 
+        // Quoted: 7天免邮包退 is no plain identifier.
+        QStringList names;
         QStringList marks;
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
+        for (const QString &column : std::as_const(m_columns)) {
+            names << m_dm.dialect().name(column);
             marks << QStringLiteral("?");
+        }
         m_insert = m_dm.AdqExec();
         if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(')
-                              + m_columns.join(QLatin1Char(',')) + QStringLiteral(") values(")
+                              + names.join(QLatin1Char(',')) + QStringLiteral(") values(")
                               + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
             throw StoreError(TDm::errorText(m_insert.lastError()));
         m_row.fill(QVariant(), m_columns.size());
@@ -240,11 +253,11 @@ private:
         case ValueKind::TaobaoDescription:
             return writeDescription(value.toString());
         case ValueKind::PaipaiDescription:
-            return paipaiDescription(value.toString());
+            return emptyNotNull(paipaiDescription(value.toString()));
         case ValueKind::Text:
             break;
         }
-        return value.toString();
+        return emptyNotNull(value.toString());
     }
 
     QString writeDescription(const QString &text)
