@@ -32,17 +32,16 @@ bool CopyReplacing(const QString &source, const QString &target)
 {
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
         return false;
-    // QFile::copy writes a temporary file and renames it, but never over an
-    // existing file; that case goes through a copy of our own beside the target.
-    if (QFile::copy(source, target))
-        return true;
-    if (!QFileInfo::exists(target))
-        return false;
+    // The copy goes to a file beside the target that is then renamed over it.
+    // Not QFile::copy: it flushes every copy to the disk, which made an
+    // import of a few thousand pictures wait seconds for the disk, and it
+    // never replaces an existing target.
     const QString part
         = target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 16);
-    if (!QFile::copy(source, part))
-        return false;
-    if (renameOver(part, target))
+    std::error_code failed;
+    std::filesystem::copy_file(QFile(source).filesystemFileName(), QFile(part).filesystemFileName(),
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    if (!failed && renameOver(part, target))
         return true;
     QFile::remove(part);
     return false;
