@@ -1,14 +1,17 @@
 #include "config/Messages.h"
 #include "config/PathUtils.h"
 #include "config/RegexUtils.h"
+#include "config/TextCodec.h"
 #include "config/TextUtils.h"
 #include "TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace shopcsv;
+using namespace Qt::StringLiterals;
 
 class TestTextRoutines : public QObject
 {
@@ -24,6 +27,8 @@ private slots:
     void regexCollect();
     void regexReplaceShiftsPictureFlags();
     void composedTexts();
+    void localTextEncoding_data();
+    void localTextEncoding();
     void versionText_data();
     void versionText();
 };
@@ -186,6 +191,29 @@ void TestTextRoutines::composedTexts()
     const QString restart = ComposeRestartMessage(QStringLiteral("创建主程序窗口失败，错误信息："), QStringLiteral("x"));
     QCOMPARE(restart, QStringLiteral("创建主程序窗口失败，错误信息：\r\nx\r\n\r\n请重新打开软件，如果仍然出现该问题，请联系我们协助解决！")
                           + SupportFooter());
+}
+
+void TestTextRoutines::localTextEncoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << u"<p style=\"a\">x</p>\r\n"_s;
+    QTest::newRow("chinese") << u"宝贝描述"_s;
+    QTest::newRow("mixed") << u"<p>宝贝 \"好\"</p>€ é"_s;
+    QTest::newRow("outside the basic plane") << u"a😀b𠀀"_s;
+    QTest::newRow("lone high surrogate before ascii") << u"a"_s + QChar(0xD83D) + u"b"_s;
+    QTest::newRow("lone low surrogate") << u"宝"_s + QChar(0xDE00) + u"贝"_s;
+    QTest::newRow("high surrogate at the end") << u"a"_s + QChar(0xD83D);
+}
+
+// Written in GB18030, exactly as the converter writes the whole text.
+void TestTextRoutines::localTextEncoding()
+{
+    QFETCH(QString, text);
+    QStringEncoder whole("GB18030", QStringEncoder::Flag::Stateless);
+    const QByteArray expected = whole.encode(text);
+    QCOMPARE(EncodeLocalText(text), expected);
+    QCOMPARE(DecodeLocalText(EncodeLocalText(u"宝贝 a"_s)), u"宝贝 a"_s);
 }
 
 void TestTextRoutines::versionText_data()

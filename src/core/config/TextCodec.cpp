@@ -24,9 +24,40 @@ QString DecodeLocalText(const QByteArray &bytes)
 
 QByteArray EncodeLocalText(const QString &text)
 {
-    thread_local QStringEncoder gb("GB18030");
-    gb.resetState();
-    return gb.encode(text);
+    // GB18030 writes ASCII as it is: only the runs of other characters go
+    // through the converter, which costs tens of instructions a character
+    // (descriptions are mostly HTML). Stateless, so each run ends as the
+    // whole text would: a lone surrogate is replaced the same way.
+    thread_local QStringEncoder gb("GB18030", QStringEncoder::Flag::Stateless);
+    const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    QByteArray out;
+    out.reserve(size + size / 4);
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = i;
+        while (end < size && chars[end] < 0x80)
+            ++end;
+        if (end > i) {
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char *to = out.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *to++ = char(chars[k]);
+            i = end;
+        }
+        while (end < size && chars[end] >= 0x80)
+            ++end;
+        // A lone high surrogate is judged by the character after it.
+        if (end > i && end < size && QChar::isHighSurrogate(chars[end - 1]))
+            ++end;
+        if (end > i) {
+            gb.resetState();
+            out += gb.encode(QStringView(chars + i, end - i));
+            i = end;
+        }
+    }
+    return out;
 }
 
 bool ReadLocalTextFile(const QString &path, QString *text, QString *error)
