@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -65,6 +66,24 @@ std::optional<double> readNumber(QStringView text)
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
+    // The plain forms ("12", "-3.50") directly; QLocale takes ~2,000
+    // instructions a number, and a row holds twenty of them.
+    char plain[32];
+    if (text.size() < qsizetype(sizeof plain)) {
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-'))
+                break;
+            plain[n++] = char(u);
+        }
+        double value = 0;
+        if (n == text.size()) {
+            const auto [end, failed] = std::from_chars(plain, plain + n, value);
+            if (failed == std::errc() && end == plain + n)
+                return value;
+        }
+    }
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
