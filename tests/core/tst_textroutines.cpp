@@ -204,6 +204,12 @@ void TestTextRoutines::localTextEncoding_data()
     QTest::newRow("lone high surrogate before ascii") << u"a"_s + QChar(0xD83D) + u"b"_s;
     QTest::newRow("lone low surrogate") << u"宝"_s + QChar(0xDE00) + u"贝"_s;
     QTest::newRow("high surrogate at the end") << u"a"_s + QChar(0xD83D);
+    QString plane;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (!QChar::isSurrogate(u))
+            plane += QChar(char16_t(u));
+    }
+    QTest::newRow("every character of the basic plane") << plane;
 }
 
 // Written in GB18030, exactly as the converter writes the whole text.
