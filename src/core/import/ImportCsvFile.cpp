@@ -159,13 +159,16 @@ public:
                 m_paipaiPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
         }
 
-        // Quoted: 7天免邮包退 is no plain identifier.
+        // Quoted: 7天免邮包退 is no plain identifier. Named marks, bound by
+        // name: binding by position costs QtSql ten times more (it makes
+        // the mark's name from the number for every value).
         QStringList names;
         QStringList marks;
         for (const QString &column : std::as_const(m_columns)) {
             names << m_dm.dialect().name(column);
-            marks << QStringLiteral("?");
+            marks << QStringLiteral(":v") + QString::number(marks.size());
         }
+        m_marks = marks;
         m_insert = m_dm.AdqExec();
         if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(')
                               + names.join(QLatin1Char(',')) + QStringLiteral(") values(")
@@ -340,7 +343,7 @@ private:
             m_rowsInTransaction = 0;
         }
         for (qsizetype i = 0; i < m_row.size(); ++i)
-            m_insert.bindValue(int(i), m_row.at(i));
+            m_insert.bindValue(m_marks.at(i), m_row.at(i));
         if (!m_insert.exec())
             throw StoreError(TDm::errorText(m_insert.lastError()));
         m_hasRow = false;
@@ -364,6 +367,7 @@ private:
     QList<int> m_mainPictureColumns;
     QList<int> m_paipaiPictureColumns;
     QSqlQuery m_insert;
+    QStringList m_marks;
     QVariantList m_row;
     bool m_hasRow = false;
     bool m_inTransaction = false;
