@@ -13,7 +13,6 @@
 #include "store/TDm.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -98,17 +97,6 @@ QString emptyNotNull(QString text)
     if (text.isNull())
         text = QLatin1String("");
     return text;
-}
-
-// The first five main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
-void mainPictureNames(const QString &pictureList, ShopFormat format, QStringList *names)
-{
-    static const QRegularExpression taobao4(QStringLiteral("([^;:]*?):0:\\d:"));
-    static const QRegularExpression taobao5(QStringLiteral("([^;:]*?):1:\\d:"));
-    QRegularExpressionMatchIterator it =
-        (format == ShopFormat::Taobao5 ? taobao5 : taobao4).globalMatch(pictureList);
-    while (it.hasNext() && names->size() < 5)
-        names->append(it.next().captured(1));
 }
 
 class RowImporter
@@ -317,8 +305,9 @@ private:
                 return;
             m_copier.copyPictureList(PictureNamesOf(list), m_pictures.sourceFolder, m_pictures.targetFolder,
                                      TransferDirection::Import);
-            QStringList main;
-            mainPictureNames(list, m_format, &main);
+            // The main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
+            const QStringList main
+                = PictureNamesWithFlag(list, m_format == ShopFormat::Taobao5 ? u'1' : u'0', m_mainPictureColumns.size());
             for (qsizetype i = 0; i < main.size(); ++i)
                 m_row[m_mainPictureColumns.at(i)] = main.at(i);
         } else if (m_format == ShopFormat::Paipai) {
