@@ -47,6 +47,8 @@ private:
     bool copyOnce(const QString &sourceKey, const QString &target, const QString &source);
 
     QHash<QString, bool> m_tried; // sourceKey + NUL + target -> copied
+    // copyPictureList's names by folders and direction -> copied
+    QHash<QString, QHash<QString, bool>> m_listNames;
     QSet<QString> m_folders;
 };
 
