@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace shopcsv {
@@ -53,15 +54,20 @@ public:
         }
     }
 
-    // Appends the bytes of c; false when the table lacks it.
+    // Writes the bytes of c at to and moves it on; false when the table lacks c.
     bool append(char16_t c, char *&to) const
     {
         const quint8 size = m_sizes[c];
         if (size == 0)
             return false;
         const quint32 packed = m_bytes[c];
-        for (quint8 k = 0; k < size; ++k)
-            *to++ = char(packed >> (24 - 8 * k));
+        to[0] = char(packed >> 24);
+        to[1] = char(packed >> 16);
+        if (size == 4) {
+            to[2] = char(packed >> 8);
+            to[3] = char(packed);
+        }
+        to += size;
         return true;
     }
 
@@ -82,45 +88,46 @@ QByteArray EncodeLocalText(const QString &text)
     thread_local QStringEncoder gb("GB18030", QStringEncoder::Flag::Stateless);
     const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype size = text.size();
-    QByteArray out;
-    out.resize(size + size / 2);
-    qsizetype used = 0;
+    // Two bytes a character hold most texts; room grows when four-byte
+    // sequences need more.
+    QByteArray out(2 * size + 8, Qt::Uninitialized);
+    char *to = out.data();
+    char *limit = to + out.size();
+    const auto makeRoom = [&](qsizetype bytes) {
+        const qsizetype used = to - out.constData();
+        out.resize(std::max(2 * out.size(), used + bytes));
+        to = out.data() + used;
+        limit = out.data() + out.size();
+    };
     qsizetype i = 0;
     while (i < size) {
+        if (limit - to < 4)
+            makeRoom(4);
+        const char16_t c = chars[i];
+        if (c < 0x80) {
+            *to++ = char(c);
+            ++i;
+            continue;
+        }
+        if (table.append(c, to)) {
+            ++i;
+            continue;
+        }
+        // A run with surrogates: to the next ASCII character, and a lone
+        // high surrogate is judged by the character after it.
         qsizetype end = i;
-        while (end < size && chars[end] < 0x80)
+        while (end < size && chars[end] >= 0x80)
             ++end;
-        // Room for the ASCII run and the most the next character can take.
-        if (out.size() < used + (end - i) + 4)
-            out.resize(std::max(2 * out.size(), used + (end - i) + 4));
-        char *to = out.data() + used;
-        for (; i < end; ++i)
-            *to++ = char(chars[i]);
-        used = to - out.constData();
-        while (end < size && chars[end] >= 0x80) {
-            if (out.size() < used + 4)
-                out.resize(2 * out.size() + 4);
-            to = out.data() + used;
-            if (!table.append(chars[end], to))
-                break;
-            used = to - out.constData();
+        if (end < size && QChar::isHighSurrogate(chars[end - 1]))
             ++end;
-        }
+        const QByteArray run = gb.encode(QStringView(chars + i, end - i));
+        if (limit - to < run.size())
+            makeRoom(run.size());
+        std::memcpy(to, run.constData(), size_t(run.size()));
+        to += run.size();
         i = end;
-        if (end < size && chars[end] >= 0x80) {
-            // A run with surrogates: to the next ASCII character, and a lone
-            // high surrogate is judged by the character after it.
-            while (end < size && chars[end] >= 0x80)
-                ++end;
-            if (end < size && QChar::isHighSurrogate(chars[end - 1]))
-                ++end;
-            out.truncate(used);
-            out += gb.encode(QStringView(chars + i, end - i));
-            used = out.size();
-            i = end;
-        }
     }
-    out.truncate(used);
+    out.truncate(to - out.constData());
     return out;
 }
 
