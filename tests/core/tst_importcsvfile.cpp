@@ -124,6 +124,7 @@ private slots:
     void lastRow();
     void rowFailures_data();
     void rowFailures();
+    void descriptionWriteFailure();
     void progress();
     void youaFile();
 };
@@ -580,6 +581,26 @@ void TestImportCsvFile::rowFailures()
     if (setup.startsWith(u"drop"))
         return;
     QCOMPARE(store.rows(u"select 宝贝名称 from BabyData order by ID"_s), stored);
+}
+
+// A description file that cannot be written ends the import with the row
+// failure message; the rows before stay.
+void TestImportCsvFile::descriptionWriteFailure()
+{
+    test::TestStore store;
+    const QString text = test::Taobao4File({{{u"宝贝名称"_s, u"a"_s}, {u"宝贝描述"_s, u"x"_s}},
+                                            {{u"宝贝名称"_s, u"b"_s}, {u"宝贝描述"_s, u"y"_s}}});
+    const QString path = store.home.writeFile(u"shop.csv"_s, test::Utf16File(text));
+    ShopFormat format = ShopFormat::Taobao4;
+    QString error;
+    QVERIFY2(ImportCsvFile(store.dm, path, store.addCategory(u"c"_s), nullptr, {}, format, &error), qPrintable(error));
+    // The description store becomes a file: no description can be written.
+    QVERIFY(QDir(store.home.file(u"desc"_s)).removeRecursively());
+    store.home.writeFile(u"desc"_s, "in the way");
+    QVERIFY(!ImportCsvFile(store.dm, path, store.addCategory(u"d"_s), nullptr, {}, format, &error));
+    const QString head = ShopCsvReader::rowFailureMessage(path, 1, QString());
+    QVERIFY2(error.startsWith(head) && error.size() > head.size(), qPrintable(error));
+    QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"2"_s);
 }
 
 void TestImportCsvFile::progress()
