@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -73,6 +74,7 @@ private slots:
 
     void pictureNames_data();
     void pictureNames();
+    void pictureEntriesFollowTheirPatterns();
     void copyPictureList_data();
     void copyPictureList();
     void copyPictureListStaysInsideFolders();
@@ -187,6 +189,29 @@ void TestContentHelpers::pictureNames()
     QFETCH(QString, list);
     QFETCH(QStringList, names);
     QCOMPARE(PictureNamesOf(list), names);
+}
+
+// The scans find what the patterns ([^;:]*?):\d:\d: and ([^;:]*?):F:\d: find, on any list.
+void TestContentHelpers::pictureEntriesFollowTheirPatterns()
+{
+    const QRegularExpression any(u"([^;:]*?):\\d:\\d:"_s);
+    const QRegularExpression main(u"([^;:]*?):1:\\d:"_s);
+    const QString alphabet = u"a::::;;0129\u0663\n"_s;
+    QRandomGenerator random(6);
+    for (int n = 0; n < 40000; ++n) {
+        QString list = n == 0 ? u"a:1:0:1:0:;b:x:1:2:3:;:1:1:\nc:1:9:"_s : QString();
+        for (int length = random.bounded(16); length > 0; --length)
+            list += alphabet.at(random.bounded(int(alphabet.size())));
+        QStringList all;
+        QStringList flagged;
+        for (QRegularExpressionMatchIterator it = any.globalMatch(list); it.hasNext();)
+            all += it.next().captured(1).split(u'\n');
+        for (QRegularExpressionMatchIterator it = main.globalMatch(list); it.hasNext();)
+            flagged += it.next().captured(1);
+        QCOMPARE(PictureNamesOf(list), all);
+        QCOMPARE(PictureNamesWithFlag(list, u'1', 100), flagged);
+        QCOMPARE(PictureNamesWithFlag(list, u'1', 1), flagged.mid(0, 1));
+    }
 }
 
 void TestContentHelpers::copyPictureList_data()
@@ -400,6 +425,7 @@ void TestContentHelpers::writeDescFile_data()
     QTest::newRow("empty") << "" << QByteArray("\r\n");
     QTest::newRow("doubled quotes") << "<p class=\"\"x\"\">a</p>" << QByteArray("<p class=\"x\">a</p>\r\n");
     QTest::newRow("three quotes") << "\"\"\"" << QByteArray("\"\"\r\n");
+    QTest::newRow("four quotes, a lone one at the end") << "a\"\"\"\"b\"" << QByteArray("a\"\"b\"\r\n");
     QTest::newRow("line breaks kept") << "a\r\nb" << QByteArray("a\r\nb\r\n");
     QTest::newRow("gb18030") << "宝贝" << QByteArray("\xB1\xA6\xB1\xB4\r\n");
     QTest::newRow("beyond gbk") << "€𠀀" << QByteArray("\xA2\xE3\x95\x32\x82\x36\r\n");

@@ -1,3 +1,4 @@
+#include "config/RegexUtils.h"
 #include "store/CategoryStore.h"
 #include "store/FormatCopies.h"
 #include "store/ItemOperations.h"
@@ -5,6 +6,8 @@
 #include "store/ShopFormatInfo.h"
 #include "TestStore.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace shopcsv;
@@ -47,6 +50,7 @@ private slots:
     void copyFromCommonOtherFormatsDoNothing_data();
     void copyFromCommonOtherFormatsDoNothing();
     void taobaoLayoutsShiftFlags();
+    void pictureFlagShiftsFollowTheirPatterns();
     void ticksAndDeletionReachAllTables();
     void badIdListsRefused();
     void categoryHasItems();
@@ -304,6 +308,25 @@ void TestItemTables::taobaoLayoutsShiftFlags()
 
     QCOMPARE(ShiftPictureFlagsToTaobao4(u"a:1:0:r;b:2:1:r;"_s), u"a:0:0:r;b:1:1:r;"_s);
     QCOMPARE(ShiftPictureFlagsToTaobao5(u"a:0:0:r;b:1:1:r;"_s), u"a:1:0:r;b:2:1:r;"_s);
+}
+
+// The shifts replace what the patterns ([^;:]*?:)F(:\d:) match, on any list.
+void TestItemTables::pictureFlagShiftsFollowTheirPatterns()
+{
+    const QRegularExpression one(u"([^;:]*?:)1(:\\d:)"_s);
+    const QRegularExpression two(u"([^;:]*?:)2(:\\d:)"_s);
+    const QRegularExpression zero(u"([^;:]*?:)0(:\\d:)"_s);
+    const QString alphabet = u"a::::;012"_s;
+    QRandomGenerator random(4);
+    for (int n = 0; n < 40000; ++n) {
+        QString list = n == 0 ? u"a:1:0:1:0:2:1:;:1:1:1:"_s : QString();
+        for (int length = random.bounded(16); length > 0; --length)
+            list += alphabet.at(random.bounded(int(alphabet.size())));
+        QCOMPARE(ShiftPictureFlagsToTaobao4(list),
+                 RegexReplace(RegexReplace(list, one, u"$1\\0$2"_s), two, u"$1\\1$2"_s));
+        QCOMPARE(ShiftPictureFlagsToTaobao5(list),
+                 RegexReplace(RegexReplace(list, one, u"$1\\2$2"_s), zero, u"$1\\1$2"_s));
+    }
 }
 
 void TestItemTables::ticksAndDeletionReachAllTables()

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace shopcsv;
+using namespace Qt::StringLiterals;
 
 class TestTextRoutines : public QObject
 {
@@ -26,10 +28,12 @@ private slots:
     void regexCollect();
     void regexReplaceShiftsPictureFlags();
     void composedTexts();
-    void versionText_data();
-    void versionText();
     void localTextEncoding_data();
     void localTextEncoding();
+    void versionText_data();
+    void versionText();
+    void localTextDecoding_data();
+    void localTextDecoding();
 };
 
 void TestTextRoutines::pathCutting_data()
@@ -192,6 +196,35 @@ void TestTextRoutines::composedTexts()
                           + SupportFooter());
 }
 
+void TestTextRoutines::localTextEncoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << u"<p style=\"a\">x</p>\r\n"_s;
+    QTest::newRow("chinese") << u"宝贝描述"_s;
+    QTest::newRow("mixed") << u"<p>宝贝 \"好\"</p>€ é"_s;
+    QTest::newRow("outside the basic plane") << u"a😀b𠀀"_s;
+    QTest::newRow("lone high surrogate before ascii") << u"a"_s + QChar(0xD83D) + u"b"_s;
+    QTest::newRow("lone low surrogate") << u"宝"_s + QChar(0xDE00) + u"贝"_s;
+    QTest::newRow("high surrogate at the end") << u"a"_s + QChar(0xD83D);
+    QString plane;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (!QChar::isSurrogate(u))
+            plane += QChar(char16_t(u));
+    }
+    QTest::newRow("every character of the basic plane") << plane;
+}
+
+// Written in GB18030, exactly as the converter writes the whole text.
+void TestTextRoutines::localTextEncoding()
+{
+    QFETCH(QString, text);
+    QStringEncoder whole("GB18030", QStringEncoder::Flag::Stateless);
+    const QByteArray expected = whole.encode(text);
+    QCOMPARE(EncodeLocalText(text), expected);
+    QCOMPARE(DecodeLocalText(EncodeLocalText(u"宝贝 a"_s)), u"宝贝 a"_s);
+}
+
 void TestTextRoutines::versionText_data()
 {
     QTest::addColumn<int>("version");
@@ -211,7 +244,7 @@ void TestTextRoutines::versionText()
     QCOMPARE(VersionText(version, beta), expected);
 }
 
-void TestTextRoutines::localTextEncoding_data()
+void TestTextRoutines::localTextDecoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("utf8");
@@ -228,7 +261,7 @@ void TestTextRoutines::localTextEncoding_data()
     QTest::newRow("lone continuation") << QByteArray("\x80") << false;
 }
 
-void TestTextRoutines::localTextEncoding()
+void TestTextRoutines::localTextDecoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, utf8);

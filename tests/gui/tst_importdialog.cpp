@@ -471,7 +471,8 @@ void TestImportDialog::folderScanIntoExistingCategory()
     f.chooseCategory(u"cbbImDir_CatExi"_s, top);
     f.click(u"cxButton3"_s);
     QVERIFY(f.prompts.shown.isEmpty());
-    QCOMPARE(f.gridRows(), QStringList { u"shop/a.csv|1|shop/a|a|shop"_s });
+    // The jobs' 上层分类 is the category's name, which it kept.
+    QCOMPARE(f.gridRows(), QStringList { u"shop/a.csv|1|shop/a|a|顶"_s });
     QCOMPARE(f.store.rows(u"select cName, cImPath from Category where cID = "_s + QString::number(top)),
         QStringList { u"顶|"_s + f.path(u"shop"_s) });
     QCOMPARE(f.store.value(u"select pID from Category where cName = 'a'"_s).toLongLong(), top);

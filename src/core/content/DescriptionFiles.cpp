@@ -78,6 +78,25 @@ bool createNew(const QString &path, const QByteArray &bytes, bool *taken, QStrin
     return true;
 }
 
+// Every pair of adjacent double quotes as one, left to right: """ gives "".
+// By hand: QString::replace took ~10 instructions a character.
+QString withSingleQuotes(const QString &text)
+{
+    qsizetype at = text.indexOf(QStringLiteral("\"\""));
+    if (at < 0)
+        return text;
+    QString out(text.size(), Qt::Uninitialized);
+    const QChar *from = text.constData();
+    const QChar *end = from + text.size();
+    QChar *to = out.data();
+    while (from < end) {
+        *to++ = *from;
+        from += (*from == u'"' && from + 1 < end && from[1] == u'"') ? 2 : 1;
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
+
 QString newDescName()
 {
     const QUuid id = QUuid::createUuid();
@@ -112,9 +131,7 @@ QString WriteDescFile(const QString &text, QString *error)
     if (!error)
         error = &ignored;
     error->clear();
-    QString plain = text;
-    plain.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    const QByteArray bytes = EncodeLocalText(plain) + QByteArrayLiteral("\r\n");
+    const QByteArray bytes = EncodeLocalText(withSingleQuotes(text)) + QByteArrayLiteral("\r\n");
 
     NameCounter name(newDescName() + QStringLiteral(".htm"));
     bool remade = false;

@@ -24,6 +24,7 @@ bool PictureCopier::makeFolder(const QString &folder)
 void PictureCopier::clear()
 {
     m_tried.clear();
+    m_listNames.clear();
     m_folders.clear();
 }
 
@@ -70,8 +71,19 @@ QString PictureCopier::copyPictureList(
         return QString();
     const bool importing = direction == TransferDirection::Import;
     const QString targetExtension = importing ? QStringLiteral(".jpg") : QStringLiteral(".tbi");
-    QString last;
+    // The names this pair of folders saw already, and whether they were
+    // copied: a list names the same pictures again and again, and building
+    // their paths costs more than looking the name up.
+    QHash<QString, bool> &seen
+        = m_listNames[sourceFolder + QChar(u'\0') + targetFolder + QChar(importing ? u'i' : u'e')];
+    const QString *lastCopied = nullptr;
     for (const QString &name : names) {
+        const auto known = seen.constFind(name);
+        if (known != seen.constEnd()) {
+            if (known.value())
+                lastCopied = &name;
+            continue;
+        }
         if (!IsSafePictureName(name))
             continue;
         const QString stem = JoinPath(sourceFolder, name);
@@ -80,10 +92,12 @@ QString PictureCopier::copyPictureList(
         QString source = sourceKey;
         if (!importing && !m_tried.contains(pairKey(sourceKey, target)) && !QFileInfo(source).isFile())
             source = stem + QStringLiteral(".gif");
-        if (copyOnce(sourceKey, target, source))
-            last = target;
+        const bool copied = copyOnce(sourceKey, target, source);
+        seen.insert(name, copied);
+        if (copied)
+            lastCopied = &name;
     }
-    return last;
+    return lastCopied ? JoinPath(targetFolder, *lastCopied) + targetExtension : QString();
 }
 
 QString PictureCopier::copyRelative(

@@ -61,6 +61,8 @@ private:
     bool copyOnce(const QString &sourceKey, const QString &target, const QString &source);
 
     QHash<PairKey, bool> m_tried; // copied or not
+    // copyPictureList's names by folders and direction -> copied
+    QHash<QString, QHash<QString, bool>> m_listNames;
     QSet<QString> m_folders;
 };
 

@@ -8,19 +8,63 @@
 
 namespace shopcsv {
 
+namespace {
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Calls found(name) for each entry "name:F:d:" of a picture list, in order,
+// F any digit or the given flag: what the pattern ([^;:]*?):F:\d: finds. The
+// name holds no ";" or ":", so a match ends at the first ":" that is followed
+// by "F:d:" and starts after the last ";" or ":" before it; the next search
+// starts after the match. A scan instead of the pattern: every row of an
+// import reads its list twice.
+template <typename Found>
+void scanPictureEntries(QStringView list, char16_t flag, Found found)
+{
+    const char16_t *text = list.utf16();
+    const qsizetype size = list.size();
+    qsizetype start = 0; // where the next match may begin
+    for (qsizetype at = 0; at + 4 < size; ++at) {
+        const char16_t c = text[at];
+        if (c == u';') {
+            start = at + 1;
+        } else if (c == u':') {
+            if ((flag ? text[at + 1] == flag : isDigit(text[at + 1])) && text[at + 2] == u':'
+                && isDigit(text[at + 3]) && text[at + 4] == u':') {
+                found(list.mid(start, at - start));
+                at += 4;
+            }
+            start = at + 1;
+        }
+    }
+}
+
+} // namespace
+
 QStringList PictureNamesOf(const QString &pictureList)
 {
-    static const QRegularExpression entry(QStringLiteral("([^;:]*?):\\d:\\d:"));
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList names;
-    QRegularExpressionMatchIterator it = entry.globalMatch(pictureList);
-    while (it.hasNext()) {
-        const QString name = it.next().captured(1);
-        if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
-            names += name.split(lineBreak);
-        else
-            names += name;
-    }
+    scanPictureEntries(pictureList, 0, [&names](QStringView name) {
+        if (name.contains(u'\r') || name.contains(u'\n')) {
+            static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+            names += name.toString().split(lineBreak);
+        } else {
+            names += name.toString();
+        }
+    });
+    return names;
+}
+
+QStringList PictureNamesWithFlag(const QString &pictureList, QChar flag, qsizetype most)
+{
+    QStringList names;
+    scanPictureEntries(pictureList, flag.unicode(), [&names, most](QStringView name) {
+        if (names.size() < most)
+            names += name.toString();
+    });
     return names;
 }
 

@@ -12,6 +12,10 @@ namespace shopcsv {
 // splits it, as the names travel one per line.
 QStringList PictureNamesOf(const QString &pictureList);
 
+// The names of the entries whose first digit is flag, in order, at most
+// `most` of them, as they stand (no split at line breaks).
+QStringList PictureNamesWithFlag(const QString &pictureList, QChar flag, qsizetype most);
+
 // PictureCopier::copyPictureList with a copier of its own: each name of the
 // list is copied at most once, nothing is remembered afterwards.
 QString CopyPictureList(

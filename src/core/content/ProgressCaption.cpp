@@ -4,8 +4,8 @@ namespace shopcsv {
 
 QString ProgressCaption(TransferDirection direction)
 {
-    const QString verb = direction == TransferDirection::Import ? QStringLiteral("导入") : QStringLiteral("导出");
-    return QStringLiteral("正在") + verb + QStringLiteral("数据") + QStringLiteral("...");
+    // Whole texts: GCC's optimiser warns wrongly about the joined pieces.
+    return direction == TransferDirection::Import ? QStringLiteral("正在导入数据...") : QStringLiteral("正在导出数据...");
 }
 
 } // namespace shopcsv

@@ -13,10 +13,10 @@
 #include "store/TDm.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -65,6 +65,24 @@ std::optional<double> readNumber(QStringView text)
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
+    // The plain forms ("12", "-3.50") directly; QLocale takes ~2,000
+    // instructions a number, and a row holds twenty of them.
+    char plain[32];
+    if (text.size() < qsizetype(sizeof plain)) {
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-'))
+                break;
+            plain[n++] = char(u);
+        }
+        double value = 0;
+        if (n == text.size()) {
+            const auto [end, failed] = std::from_chars(plain, plain + n, value);
+            if (failed == std::errc() && end == plain + n)
+                return value;
+        }
+    }
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
@@ -72,15 +90,13 @@ std::optional<double> readNumber(QStringView text)
     return value;
 }
 
-// The first five main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
-void mainPictureNames(const QString &pictureList, ShopFormat format, QStringList *names)
+// A text column holds the empty text, never null, for an empty value or a
+// description file that could not be copied (a null QString binds as null).
+QString emptyNotNull(QString text)
 {
-    static const QRegularExpression taobao4(QStringLiteral("([^;:]*?):0:\\d:"));
-    static const QRegularExpression taobao5(QStringLiteral("([^;:]*?):1:\\d:"));
-    QRegularExpressionMatchIterator it =
-        (format == ShopFormat::Taobao5 ? taobao5 : taobao4).globalMatch(pictureList);
-    while (it.hasNext() && names->size() < 5)
-        names->append(it.next().captured(1));
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
 }
 
 class RowImporter
@@ -131,12 +147,19 @@ public:
                 m_paipaiPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
         }
 
+        // Quoted: 7天免邮包退 is no plain identifier. Named marks, bound by
+        // name: binding by position costs QtSql ten times more (it makes
+        // the mark's name from the number for every value).
+        QStringList names;
         QStringList marks;
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
-            marks << QStringLiteral("?");
+        for (const QString &column : std::as_const(m_columns)) {
+            names << m_dm.dialect().name(column);
+            marks << QStringLiteral(":v") + QString::number(marks.size());
+        }
+        m_marks = marks;
         m_insert = m_dm.AdqExec();
         if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(')
-                              + m_columns.join(QLatin1Char(',')) + QStringLiteral(") values(")
+                              + names.join(QLatin1Char(',')) + QStringLiteral(") values(")
                               + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
             throw StoreError(TDm::errorText(m_insert.lastError()));
         m_row.fill(QVariant(), m_columns.size());
@@ -240,11 +263,11 @@ private:
         case ValueKind::TaobaoDescription:
             return writeDescription(value.toString());
         case ValueKind::PaipaiDescription:
-            return paipaiDescription(value.toString());
+            return emptyNotNull(paipaiDescription(value.toString()));
         case ValueKind::Text:
             break;
         }
-        return value.toString();
+        return emptyNotNull(value.toString());
     }
 
     QString writeDescription(const QString &text)
@@ -282,8 +305,9 @@ private:
                 return;
             m_copier.copyPictureList(PictureNamesOf(list), m_pictures.sourceFolder, m_pictures.targetFolder,
                                      TransferDirection::Import);
-            QStringList main;
-            mainPictureNames(list, m_format, &main);
+            // The main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
+            const QStringList main
+                = PictureNamesWithFlag(list, m_format == ShopFormat::Taobao5 ? u'1' : u'0', m_mainPictureColumns.size());
             for (qsizetype i = 0; i < main.size(); ++i)
                 m_row[m_mainPictureColumns.at(i)] = main.at(i);
         } else if (m_format == ShopFormat::Paipai) {
@@ -308,7 +332,7 @@ private:
             m_rowsInTransaction = 0;
         }
         for (qsizetype i = 0; i < m_row.size(); ++i)
-            m_insert.bindValue(int(i), m_row.at(i));
+            m_insert.bindValue(m_marks.at(i), m_row.at(i));
         if (!m_insert.exec())
             throw StoreError(TDm::errorText(m_insert.lastError()));
         m_hasRow = false;
@@ -332,6 +356,7 @@ private:
     QList<int> m_mainPictureColumns;
     QList<int> m_paipaiPictureColumns;
     QSqlQuery m_insert;
+    QStringList m_marks;
     QVariantList m_row;
     bool m_hasRow = false;
     bool m_inTransaction = false;

@@ -222,7 +222,8 @@ bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
 bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error)
 {
     const QString folder = withoutTrailingSeparators(options.folder.trimmed());
-    const QString name = FileNameOf(folder);
+    // The top category's name: the folder's, or the chosen category's own.
+    QString name = FileNameOf(folder);
     try {
         if (!options.target.existingCategory) {
             *categoryId = AddCategory(dm, name, folder, 0, CommonView, false);
@@ -232,8 +233,9 @@ bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId
                 return false;
             }
             *categoryId = options.target.existingId;
-            const QString newName = options.target.replaceName ? name : categoryNameOf(dm, *categoryId);
-            UpdateCategory(dm, QString::number(*categoryId), newName, folder, CommonView);
+            if (!options.target.replaceName)
+                name = categoryNameOf(dm, *categoryId);
+            UpdateCategory(dm, QString::number(*categoryId), name, folder, CommonView);
         }
     } catch (const StoreError &e) {
         *error = e.message();

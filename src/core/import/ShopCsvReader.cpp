@@ -21,6 +21,26 @@ constexpr int Taobao5WarrantyColumn = 16; // 保修
 constexpr int Taobao5StopColumn = 43; // 食品专项
 constexpr int PaipaiStopColumn = 45; // 7天免邮包退, one less without 市场价格
 
+// The first position from `from` on that holds a character below 0x23 (TAB,
+// CR, LF and the double quote are), else size. Four characters a step: the
+// values between the separators are long (descriptions) and plain.
+qsizetype skipPlain(const char16_t *text, qsizetype from, qsizetype size)
+{
+    constexpr quint64 limits = 0x0023002300230023ULL;
+    constexpr quint64 signs = 0x8000800080008000ULL;
+    while (from + 4 <= size) {
+        quint64 block;
+        std::memcpy(&block, text + from, sizeof block);
+        // Non-zero exactly when one of the four characters is below 0x23.
+        if (((block - limits) & ~block & signs) != 0)
+            break;
+        from += 4;
+    }
+    while (from < size && text[from] >= 0x23)
+        ++from;
+    return from;
+}
+
 bool isTaobao(ShopFormat format)
 {
     return format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5;
@@ -284,7 +304,7 @@ bool ShopCsvReader::findLineBreak(qsizetype *end, qsizetype *breakLength)
     };
 
     if (m_lineBreak.size() == 2) {
-        for (; i < size; ++i) {
+        for (; (i = skipPlain(text, i, size)) < size; ++i) {
             const char16_t c = text[i];
             if (c == Quote) {
                 odd = !odd;
@@ -299,7 +319,7 @@ bool ShopCsvReader::findLineBreak(qsizetype *end, qsizetype *breakLength)
         }
     } else {
         const char16_t lineBreak = m_lineBreak.at(0).unicode();
-        for (; i < size; ++i) {
+        for (; (i = skipPlain(text, i, size)) < size; ++i) {
             const char16_t c = text[i];
             if (c == Quote)
                 odd = !odd;
@@ -382,7 +402,7 @@ void ShopCsvReader::splitLine(QStringView text, ShopCsvLine *line)
     const qsizetype size = text.size();
     bool odd = false;
     qsizetype valueStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = 0; (i = skipPlain(chars, i, size)) < size; ++i) {
         const char16_t c = chars[i];
         if (c == Quote) {
             odd = !odd;

@@ -1,6 +1,5 @@
 #include "store/FormatCopies.h"
 
-#include "config/RegexUtils.h"
 #include "store/IdList.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
@@ -274,6 +273,26 @@ qint64 highestId(TDm &dm, const QString &table, const QString &key)
         .toLongLong();
 }
 
+// The flag from becomes to in every entry "name:from:d:" of a picture list,
+// as the replacement of the pattern ([^;:]*?:)from(:\d:) by $1to$2 does: the
+// name holds no ":", so a match is any ":" followed by "from:d:", searched
+// left to right, the next search starting after the match. A scan instead of
+// the pattern: a move of a large category shifts every row's list.
+QString shiftPictureFlag(QString list, char16_t from, char16_t to)
+{
+    const qsizetype size = list.size();
+    const char16_t *text = reinterpret_cast<const char16_t *>(list.constData());
+    for (qsizetype at = 0; at + 4 < size; ++at) {
+        if (text[at] == u':' && text[at + 1] == from && text[at + 2] == u':' && text[at + 3] >= u'0'
+            && text[at + 3] <= u'9' && text[at + 4] == u':') {
+            list[at + 1] = QChar(to);
+            text = reinterpret_cast<const char16_t *>(list.constData());
+            at += 4;
+        }
+    }
+    return list;
+}
+
 // Rewrites 新图片 of the rows above afterId in the listed categories.
 void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QString &idList,
                        QString (*shift)(const QString &))
@@ -316,17 +335,13 @@ bool inTransaction(TDm &dm, QString *err, Body body)
 
 QString ShiftPictureFlagsToTaobao4(const QString &pictureList)
 {
-    static const QRegularExpression one(QStringLiteral("([^;:]*?:)1(:\\d:)"));
-    static const QRegularExpression two(QStringLiteral("([^;:]*?:)2(:\\d:)"));
     // 1 first, then 2: no flag moves twice.
-    return RegexReplace(RegexReplace(pictureList, one, QStringLiteral("$1\\0$2")), two, QStringLiteral("$1\\1$2"));
+    return shiftPictureFlag(shiftPictureFlag(pictureList, u'1', u'0'), u'2', u'1');
 }
 
 QString ShiftPictureFlagsToTaobao5(const QString &pictureList)
 {
-    static const QRegularExpression one(QStringLiteral("([^;:]*?:)1(:\\d:)"));
-    static const QRegularExpression zero(QStringLiteral("([^;:]*?:)0(:\\d:)"));
-    return RegexReplace(RegexReplace(pictureList, one, QStringLiteral("$1\\2$2")), zero, QStringLiteral("$1\\1$2"));
+    return shiftPictureFlag(shiftPictureFlag(pictureList, u'1', u'2'), u'0', u'1');
 }
 
 bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err)

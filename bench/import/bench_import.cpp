@@ -1,0 +1,61 @@
+// Times the two halves of an import of one shop file into a fresh home:
+// reading and storing the file with its descriptions and pictures, then the
+// final steps (the staged Taobao 5 rows moved into BabyData, the common rows
+// rebuilt). Prints key=value pairs on one line for bench/import/run.py:
+//   bench_import FILE.csv PICTURE_FOLDER HOME [taobao|paipai]
+#include "config/AppHome.h"
+#include "import/ImportRun.h"
+#include "store/DatabaseBootstrap.h"
+#include "store/TDm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+using namespace shopcsv;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 4) {
+        err << "usage: bench_import FILE.csv PICTURE_FOLDER HOME [taobao|paipai]\n";
+        return 2;
+    }
+    QDir().mkpath(args.at(3));
+    AppHome::setDir(QDir(args.at(3)).absolutePath());
+    ShopFormat format = args.size() > 4 && args.at(4) == u"paipai" ? ShopFormat::Paipai : ShopFormat::Taobao4;
+
+    TDm dm;
+    QString error;
+    if (!BootstrapStore(dm, AppHome::databaseFile(), &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    qint64 category = 0;
+    if (!ImportSingleFile(dm, args.at(1), {}, true, args.at(2), format, nullptr, &category, &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    const double readStore = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    if (!FinishImport(dm, category, format, &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    const double finish = timer.nsecsElapsed() / 1e9;
+    const qint64 rows = dm.scalar(QStringLiteral("select count(*) from BaseData")).toLongLong();
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "read_store_seconds=" << readStore << " finish_seconds=" << finish << " rows=" << rows
+        << " peak_kb=" << usage.ru_maxrss << "\n";
+    return 0;
+}

@@ -1,0 +1,329 @@
+#include "Cli.h"
+#include "ShopFiles.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTextStream>
+
+using namespace shopcsv;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CliRun run(const test::TestHome &home, const QStringList &args)
+{
+    CliRun result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = runCli(QStringList{u"--home"_s, home.path()} + args, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
+
+// The rows of a query on the home's store, cells joined by "|".
+QStringList rows(const test::TestHome &home, const QString &statement)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
+        db.setDatabaseName(home.file(u"Data2.mdb"_s));
+        if (!db.open())
+            return {u"<cannot open>"_s};
+        QSqlQuery query(db);
+        if (!query.exec(statement))
+            return {u"<failed>"_s};
+        while (query.next()) {
+            QStringList cells;
+            for (int i = 0; i < query.record().count(); ++i)
+                cells << (query.value(i).isNull() ? u"<null>"_s : query.value(i).toString());
+            out << cells.join(u'|');
+        }
+    }
+    QSqlDatabase::removeDatabase(u"check"_s);
+    return out;
+}
+
+QString writeShopFile(const test::TestHome &home, const QString &path, const QString &text)
+{
+    return home.writeFile(path, test::Utf16File(text));
+}
+
+QString taobaoFile(const QString &name, const QString &pictures = {})
+{
+    return test::Taobao4File({{{u"宝贝名称"_s, name}, {u"新图片"_s, pictures}}});
+}
+
+} // namespace
+
+class TestCliImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void importFile_data();
+    void importFile();
+    void importPaipaiPictures_data();
+    void importPaipaiPictures();
+    void importIntoExistingCategory();
+    void importTaobao5();
+    void importDir_data();
+    void importDir();
+    void failures_data();
+    void failures();
+    void usageErrors_data();
+    void usageErrors();
+    void wholeBinary();
+};
+
+void TestCliImport::importFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("plain") << QStringList{};
+    QTest::newRow("quiet") << QStringList{u"--quiet"_s};
+}
+
+// The category id alone on stdout; the rows land in the item and common tables,
+// the pictures come from the folder named like the file.
+void TestCliImport::importFile()
+{
+    QFETCH(QStringList, options);
+    test::TestHome home;
+    const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"a"_s, u"p:0:0:;"_s));
+    home.writeFile(u"in/shop/p.tbi"_s, "p");
+
+    const CliRun r = run(home, options + QStringList{u"import"_s, file, u"--format"_s, u"taobao"_s});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, u"1\n"_s);
+    QCOMPARE(rows(home, u"select cName, isVisible, cImPath from Category"_s), QStringList{u"shop|-1|"_s + file});
+    QCOMPARE(rows(home, u"select b.宝贝名称, b.图片1, c.商品名称 from BabyData b join BaseData c on c.bID = b.bID"_s),
+             QStringList{u"a|p|a"_s});
+    QVERIFY(QFileInfo(home.file(u"images/p.jpg"_s)).isFile());
+}
+
+void TestCliImport::importPaipaiPictures_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a picture folder given") << QStringList{u"--pictures"_s, u"elsewhere"_s} << u"a"_s << true;
+    QTest::newRow("no pictures") << QStringList{u"--no-pictures"_s} << u"a.jpg"_s << false;
+    QTest::newRow("no folder beside the file: no pictures") << QStringList{} << u"a.jpg"_s << false;
+}
+
+void TestCliImport::importPaipaiPictures()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, stored);
+    QFETCH(bool, copied);
+    test::TestHome home;
+    const QString file =
+        writeShopFile(home, u"pp.csv"_s, test::PaipaiFile({{{u"商品名称"_s, u"p"_s}, {u"图片"_s, u"a.jpg"_s}}}));
+    home.writeFile(u"elsewhere/a.jpg"_s, "a");
+    for (QString &option : options) {
+        if (option == u"elsewhere")
+            option = home.file(option);
+    }
+    const CliRun r = run(home, QStringList{u"import"_s, file, u"--format"_s, u"paipai"_s} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(rows(home, u"select 图片 from PPData"_s), QStringList{stored});
+    QCOMPARE(QFileInfo(home.file(u"images/a.jpg"_s)).isFile(), copied);
+}
+
+void TestCliImport::importIntoExistingCategory()
+{
+    test::TestHome home;
+    const QString first = writeShopFile(home, u"first.csv"_s, taobaoFile(u"a"_s));
+    const QString second = writeShopFile(home, u"second.csv"_s, taobaoFile(u"b"_s));
+    QCOMPARE(run(home, {u"import"_s, first, u"--format"_s, u"taobao"_s}).out, u"1\n"_s);
+
+    CliRun r = run(home, {u"import"_s, second, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, u"1\n"_s);
+    QCOMPARE(rows(home, u"select cName, cImPath from Category"_s), QStringList{u"first|"_s + second});
+    QCOMPARE(rows(home, u"select 宝贝名称, cID from BabyData order by ID"_s), (QStringList{u"a|1"_s, u"b|1"_s}));
+    QCOMPARE(rows(home, u"select 商品名称 from BaseData order by bID"_s), (QStringList{u"a"_s, u"b"_s}));
+
+    r = run(home, {u"import"_s, first, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s, u"--rename"_s});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(rows(home, u"select cName from Category"_s), QStringList{u"first"_s});
+}
+
+void TestCliImport::importTaobao5()
+{
+    test::TestHome home;
+    const QString file = writeShopFile(home, u"t5.csv"_s,
+                                       test::Taobao5File({{{u"宝贝名称"_s, u"t"_s}, {u"新图片"_s, u"p:1:0:;"_s}}}));
+    const CliRun r = run(home, {u"--quiet"_s, u"import"_s, file, u"--format"_s, u"taobao"_s});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(rows(home, u"select 宝贝名称, 新图片 from BabyData"_s), QStringList{u"t|p:0:0:;"_s});
+    QCOMPARE(rows(home, u"select count(*) from BabyNewData"_s), QStringList{u"0"_s});
+    QCOMPARE(rows(home, u"select 商品名称 from BaseData"_s), QStringList{u"t"_s});
+}
+
+void TestCliImport::importDir_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("items"); // category name|item name
+    QTest::newRow("every folder") << QStringList{} << QStringList{u"a|a"_s, u"b|b"_s, u"c|c"_s};
+    QTest::newRow("main folder") << QStringList{u"--range"_s, u"main"_s} << QStringList{u"a|a"_s};
+    QTest::newRow("sub-folders, prefix and suffix")
+        << QStringList{u"--range"_s, u"sub"_s, u"--prefix"_s, u"p_"_s, u"--suffix"_s, u"_子目录"_s}
+        << QStringList{u"b|b"_s};
+}
+
+void TestCliImport::importDir()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, items);
+    test::TestHome home;
+    writeShopFile(home, u"root/a.csv"_s, taobaoFile(u"a"_s, u"p:0:0:;"_s));
+    writeShopFile(home, u"root/p_x_子目录/b.csv"_s, taobaoFile(u"b"_s));
+    writeShopFile(home, u"root/y/c.csv"_s, taobaoFile(u"c"_s));
+    home.writeFile(u"root/a/p.tbi"_s, "p");
+
+    const CliRun r = run(home, QStringList{u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, u"1\n"_s);
+    QCOMPARE(rows(home, u"select c.cName, b.宝贝名称 from BabyData b join Category c on c.cID = b.cID order by b.ID"_s),
+             items);
+    QCOMPARE(rows(home, u"select count(*) from BaseData"_s), QStringList{QString::number(items.size())});
+    QCOMPARE(rows(home, u"select cName from Category where isVisible = 0 and cID in "
+                        "(select cID from BabyData)"_s),
+             QStringList{});
+    QCOMPARE(QFileInfo(home.file(u"images/p.jpg"_s)).isFile(), items.contains(u"a|a"_s));
+}
+
+void TestCliImport::failures_data()
+{
+    QTest::addColumn<QStringList>("args"); // HOME stands for the home folder
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("not a taobao file")
+        << QStringList{u"import"_s, u"pp.csv"_s, u"--format"_s, u"taobao"_s}
+        << u"导入失败，原因：当前CSV文件【HOME/pp.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！\n"_s;
+    QTest::newRow("no byte-order mark")
+        << QStringList{u"import"_s, u"plain.csv"_s, u"--format"_s, u"paipai"_s}
+        << u"导入失败，原因：当前CSV文件：HOME/plain.csv\r\n软件无法识别，可能不是标准格式。\r\n\r\n"
+           "请先导入“最新版本的拍拍助理”转换为标准格式再使用本软件进行转换！\n"_s;
+    QTest::newRow("missing file") << QStringList{u"import"_s, u"none.csv"_s, u"--format"_s, u"taobao"_s}
+                                  << u"当前导入文件不存在，无法导入，请选择CSV数据文件再导入！\nHOME/none.csv\n"_s;
+    QTest::newRow("not a csv file") << QStringList{u"import"_s, u"shop.CSV"_s, u"--format"_s, u"taobao"_s}
+                                    << u"当前导入不是CSV文件，无法导入，请选择CSV数据文件再导入！\n"_s;
+    QTest::newRow("missing picture folder")
+        << QStringList{u"import"_s, u"pp.csv"_s, u"--format"_s, u"paipai"_s, u"--pictures"_s, u"none"_s}
+        << u"当前导入图片目录不存在，请先选择正确的图片目录再导入数据！\nHOME/none\n"_s;
+    QTest::newRow("missing folder") << QStringList{u"import-dir"_s, u"none"_s, u"--format"_s, u"taobao"_s}
+                                    << u"导入目录不存在：HOME/none\n"_s;
+    QTest::newRow("a folder without CSV files")
+        << QStringList{u"import-dir"_s, u"empty"_s, u"--format"_s, u"taobao"_s}
+        << u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！\n"_s;
+    QTest::newRow("a failing file of a folder")
+        << QStringList{u"import-dir"_s, u"root"_s, u"--format"_s, u"taobao"_s}
+        << u"导入失败，原因：当前CSV文件【HOME/root/b.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！\n"_s;
+}
+
+// Relative paths are shown absolute; stdout stays empty.
+void TestCliImport::failures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    test::TestHome home;
+    const QString paipai = test::PaipaiFile({{{u"商品名称"_s, u"p"_s}}});
+    writeShopFile(home, u"pp.csv"_s, paipai);
+    writeShopFile(home, u"shop.CSV"_s, taobaoFile(u"a"_s));
+    home.writeFile(u"plain.csv"_s, test::Utf16File(paipai).mid(2));
+    writeShopFile(home, u"root/a.csv"_s, taobaoFile(u"a"_s));
+    writeShopFile(home, u"root/b.csv"_s, paipai);
+    home.writeFile(u"empty/notes.txt"_s, "x");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    const CliRun r = run(home, args);
+    QDir::setCurrent(before);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QString(err).replace(u"HOME"_s, home.path()));
+    QCOMPARE(r.status, 1);
+    if (args.contains(u"root"_s)) {
+        // The file before the failing one keeps its rows, its category hidden.
+        QCOMPARE(rows(home, u"select c.isVisible, b.宝贝名称 from BabyData b join Category c on c.cID = b.cID"_s),
+                 QStringList{u"0|a"_s});
+    }
+}
+
+void TestCliImport::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("import without --format") << QStringList{u"import"_s, u"x.csv"_s};
+    QTest::newRow("an unknown format") << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"youa"_s};
+    QTest::newRow("--format without a value") << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s};
+    QTest::newRow("import without a file") << QStringList{u"import"_s, u"--format"_s, u"taobao"_s};
+    QTest::newRow("--rename without --into")
+        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--rename"_s};
+    QTest::newRow("--into takes an id")
+        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--into"_s, u"abc"_s};
+    QTest::newRow("--into names no category")
+        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--into"_s, u"7"_s};
+    QTest::newRow("--pictures and --no-pictures")
+        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--pictures"_s, u"p"_s,
+                       u"--no-pictures"_s};
+    QTest::newRow("an extra argument")
+        << QStringList{u"import"_s, u"x.csv"_s, u"y.csv"_s, u"--format"_s, u"taobao"_s};
+    QTest::newRow("import-dir with an unknown range")
+        << QStringList{u"import-dir"_s, u"d"_s, u"--format"_s, u"taobao"_s, u"--range"_s, u"some"_s};
+    QTest::newRow("import-dir without a folder") << QStringList{u"import-dir"_s, u"--format"_s, u"paipai"_s};
+}
+
+void TestCliImport::usageErrors()
+{
+    QFETCH(QStringList, args);
+    test::TestHome home;
+    const CliRun r = run(home, args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
+    QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList{u"0"_s});
+}
+
+void TestCliImport::wholeBinary()
+{
+    test::TestHome home;
+    const QString file = writeShopFile(home, u"shop.csv"_s, taobaoFile(u"a"_s));
+    const QString broken = writeShopFile(home, u"pp.csv"_s, test::PaipaiFile({{{u"商品名称"_s, u"p"_s}}}));
+    for (const bool quiet : {true, false}) {
+        QProcess process;
+        QStringList args{u"--home"_s, home.path()};
+        if (quiet)
+            args << u"--quiet"_s;
+        process.start(QStringLiteral(SHOPCSV_CLI_PATH), args + QStringList{u"import"_s, file, u"--format"_s, u"taobao"_s});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), quiet ? QByteArray("1\n") : QByteArray("2\n"));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+    QProcess process;
+    process.start(QStringLiteral(SHOPCSV_CLI_PATH),
+                  {u"--home"_s, home.path(), u"import"_s, broken, u"--format"_s, u"taobao"_s});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).startsWith(u"导入失败，原因：当前CSV文件【"_s + broken));
+}
+
+QTEST_GUILESS_MAIN(TestCliImport)
+#include "tst_cliimport.moc"
