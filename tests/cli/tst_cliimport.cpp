@@ -3,6 +3,7 @@
 #include "TestHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -86,6 +87,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void wholeBinary();
+    void convertTaobaoToPaipaiAndBack();
+    void convertRefusesAnExistingFile();
 };
 
 void TestCliImport::importFile_data()
@@ -323,6 +326,47 @@ void TestCliImport::wholeBinary()
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).startsWith(u"导入失败，原因：当前CSV文件【"_s + broken));
+}
+
+// One command turns a Taobao file into a Paipai file with its pictures, and back.
+void TestCliImport::convertTaobaoToPaipaiAndBack()
+{
+    test::TestHome home;
+    const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"帽子"_s, u"p:0:0:;q:0:1:;"_s));
+    home.writeFile(u"in/shop/p.tbi"_s, "p");
+    home.writeFile(u"in/shop/q.tbi"_s, "q");
+
+    const QString paipaiFile = home.file(u"out/pp.csv"_s);
+    const CliRun paipai = run(home, {u"convert"_s, file, paipaiFile, u"--to"_s, u"paipai"_s});
+    QCOMPARE(paipai.err, QString());
+    QCOMPARE(paipai.status, 0);
+    QCOMPARE(paipai.out, paipaiFile + u"\n"_s);
+    QVERIFY(QFileInfo(home.file(u"out/pp/p.jpg"_s)).isFile()); // Paipai: the folder named like the file
+    QVERIFY(QFileInfo(home.file(u"out/pp/q.jpg"_s)).isFile());
+
+    // The source format is told by the file itself; Taobao pictures go into images.
+    const CliRun back = run(home, {u"convert"_s, paipaiFile, home.file(u"out/back.csv"_s), u"--to"_s, u"taobao4"_s});
+    QCOMPARE(back.status, 0);
+    QCOMPARE(rows(home, u"select cName from Category order by cID"_s), (QStringList{u"shop"_s, u"pp"_s}));
+    QCOMPARE(rows(home, u"select 商品名称, 图片, 图片2 from PPData where cID = 2"_s), QStringList{u"帽子|p|q"_s});
+    QVERIFY(QFileInfo(home.file(u"out/images/p.tbi"_s)).isFile());
+}
+
+void TestCliImport::convertRefusesAnExistingFile()
+{
+    test::TestHome home;
+    const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"a"_s));
+    const QString out = home.writeFile(u"out.csv"_s, "keep me");
+    const CliRun refused = run(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s});
+    QCOMPARE(refused.status, 1);
+    QVERIFY(refused.err.contains(u"--overwrite"_s));
+    QFile kept(out);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    kept.close();
+    const CliRun replaced = run(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s});
+    QCOMPARE(replaced.status, 0);
+    QCOMPARE(run(home, {u"convert"_s, file, out}).status, 2); // --to is required
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)
