@@ -1,9 +1,8 @@
 #include "Cli.h"
+#include "TestFiles.h"
 #include "TestStore.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -11,6 +10,9 @@
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
+
+using test::filesBelow;
+using test::readAll;
 
 namespace {
 
@@ -20,22 +22,6 @@ struct CliRun
     QString out;
     QString err;
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 // A store with N > S and M, one common item each (picture a, description d.htm), and E without items.
 struct Shop

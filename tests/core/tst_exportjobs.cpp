@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestStore.h"
 #include "config/ProgressSink.h"
 #include "export/ExportJobs.h"
@@ -5,8 +6,6 @@
 #include "store/JobLists.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -19,31 +18,11 @@ Q_DECLARE_METATYPE(shopcsv::ExistingFileChoice)
 Q_DECLARE_METATYPE(shopcsv::ShopFormat)
 Q_DECLARE_METATYPE(shopcsv::SinglePictureFolder)
 
+using test::filesBelow;
+using test::readAll;
+using test::writeBytes;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 const QByteArray oldFile = test::Utf16File(u"old\r\n"_s);
 
