@@ -26,6 +26,22 @@ namespace {
 
 const QByteArray oldFile = test::Utf16File(u"old\r\n"_s);
 
+// What became of a Common export file whose first item is name: "-" absent,
+// "o" the old file, "m" records merged onto it, "n" a new file, "?" else.
+QString fileState(const QString &path, const QString &name)
+{
+    if (!QFileInfo::exists(path))
+        return u"-"_s;
+    const QByteArray bytes = readAll(path);
+    if (bytes == oldFile)
+        return u"o"_s;
+    if (bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\""_s + name).mid(2))))
+        return u"m"_s;
+    if (bytes.startsWith(test::Utf16File(u"商品名称\t"_s)))
+        return u"n"_s;
+    return u"?"_s;
+}
+
 // A store whose categories each hold one common item with picture a and a description.
 struct Jobs
 {
@@ -252,20 +268,8 @@ void TestExportJobs::existingFiles()
     QCOMPARE(result.firstFile, shop.path(u"F/A.csv"_s));
 
     QString states;
-    for (const QString &name : { u"A"_s, u"B"_s, u"C"_s }) {
-        const QString path = shop.path(u"F/"_s + name + u".csv"_s);
-        const QByteArray bytes = readAll(path);
-        if (!QFileInfo::exists(path))
-            states += u'-';
-        else if (bytes == oldFile)
-            states += u'o';
-        else if (bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\""_s + name).mid(2))))
-            states += u'm';
-        else if (bytes.startsWith(test::Utf16File(u"商品名称\t"_s)))
-            states += u'n';
-        else
-            states += u'?';
-    }
+    for (const QString &name : { u"A"_s, u"B"_s, u"C"_s })
+        states += fileState(shop.path(u"F/"_s + name + u".csv"_s), name);
     QCOMPARE(states, after);
     QCOMPARE(result.written, int(after.count(u'n') + after.count(u'm')));
 }
@@ -395,12 +399,7 @@ void TestExportJobs::singleExistingFile()
     QCOMPARE(result.filePath, path);
     if (outcome == int(SingleExportOutcome::Failed))
         QCOMPARE(result.error, u"没有数据可以导出，请重新选择！"_s);
-    const QByteArray bytes = readAll(path);
-    const QString state = !QFileInfo::exists(path)                                 ? u"-"_s
-        : bytes == oldFile                                                         ? u"o"_s
-        : bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\"A"_s).mid(2))) ? u"m"_s
-        : bytes.startsWith(test::Utf16File(u"商品名称\t"_s))                       ? u"n"_s
-                                                                                   : u"?"_s;
+    const QString state = fileState(path, u"A"_s);
     QCOMPARE(state, after);
 }
 
