@@ -1,6 +1,6 @@
+#include "RecordingProgress.h"
 #include "TestFiles.h"
 #include "TestStore.h"
-#include "config/ProgressSink.h"
 #include "config/TextCodec.h"
 #include "export/ExportCsvFile.h"
 
@@ -17,6 +17,7 @@ Q_DECLARE_METATYPE(shopcsv::ExistingFileChoice)
 
 using test::filesBelow;
 using test::readAll;
+using test::RecordingProgress;
 using test::writeBytes;
 
 namespace {
@@ -109,15 +110,6 @@ struct Shop
         QString ignored;
         return ExportCsvFile(store.dm, r, nullptr, error ? error : &ignored);
     }
-};
-
-class RecordingProgress final : public ProgressSink
-{
-public:
-    void setMaximum(qint64 maximum) override { calls << u"max %1"_s.arg(maximum); }
-    void setPosition(qint64 position) override { calls << u"pos %1"_s.arg(position); }
-    void setText(const QString &text) override { calls << text; }
-    QStringList calls;
 };
 
 } // namespace

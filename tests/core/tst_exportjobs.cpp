@@ -1,6 +1,6 @@
+#include "RecordingProgress.h"
 #include "TestFiles.h"
 #include "TestStore.h"
-#include "config/ProgressSink.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
 #include "store/JobLists.h"
@@ -20,6 +20,7 @@ Q_DECLARE_METATYPE(shopcsv::SinglePictureFolder)
 
 using test::filesBelow;
 using test::readAll;
+using test::RecordingProgress;
 using test::writeBytes;
 
 namespace {
@@ -78,15 +79,6 @@ struct Jobs
         }
         return rows;
     }
-};
-
-class RecordingProgress final : public ProgressSink
-{
-public:
-    void setMaximum(qint64 maximum) override { calls << u"max %1"_s.arg(maximum); }
-    void setPosition(qint64 position) override { calls << u"pos %1"_s.arg(position); }
-    void setText(const QString &text) override { calls << text; }
-    QStringList calls;
 };
 
 TCategory record(qint64 id, QList<qint64> ancestors)
