@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "CliRunner.h"
 #include "TestFiles.h"
 #include "TestStore.h"
 
@@ -6,22 +6,16 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-#include <QTextStream>
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
+using test::CliRun;
 using test::filesBelow;
 using test::readAll;
+using test::runCommandLine;
 
 namespace {
-
-struct CliRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 // A store with N > S and M, one common item each (picture a, description d.htm), and E without items.
 struct Shop
@@ -52,16 +46,7 @@ struct Shop
 
     QString path(const QString &relative) const { return QDir(store.home.path()).filePath(relative); }
 
-    CliRun run(const QStringList &args) const
-    {
-        CliRun result;
-        QTextStream out(&result.out);
-        QTextStream err(&result.err);
-        result.status = runCli(QStringList { u"--home"_s, store.home.path() } + args, out, err);
-        out.flush();
-        err.flush();
-        return result;
-    }
+    CliRun run(const QStringList &args) const { return runCommandLine(store.home, args); }
 };
 
 QString id(qint64 value)
