@@ -1,6 +1,6 @@
+#include "ExportShop.h"
 #include "RecordingProgress.h"
 #include "TestFiles.h"
-#include "TestStore.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
 #include "store/JobLists.h"
@@ -43,30 +43,8 @@ QString fileState(const QString &path, const QString &name)
     return u"?"_s;
 }
 
-// A store whose categories each hold one common item with picture a and a description.
-struct Jobs
+struct Jobs : test::ExportShop
 {
-    test::TestStore store;
-
-    Jobs()
-    {
-        store.home.writeFile(u"images/a.jpg"_s, "A");
-        store.home.writeFile(u"desc/d.htm"_s, "<p>d</p>");
-    }
-
-    qint64 category(const QString &name, qint64 parent = 0, bool withItem = true)
-    {
-        const qint64 id = store.addCategory(name, parent);
-        if (withItem) {
-            store.exec(
-                u"insert into BaseData(商品名称, 商品数量, 图片1, 商品描述, cID, 选择) values(?, 1, 'a', ?, ?, 0)"_s,
-                { name, store.home.file(u"desc/d.htm"_s), id });
-        }
-        return id;
-    }
-
-    QString path(const QString &relative) const { return QDir(store.home.path()).filePath(relative); }
-
     // The job list with the home folder written as "~".
     QStringList jobRows()
     {
