@@ -22,18 +22,11 @@
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
+using test::child;
 using test::readAll;
 using test::writeBytes;
 
 namespace {
-
-template<typename T> T *child(QWidget &dialog, const QString &name)
-{
-    T *found = dialog.findChild<T *>(name);
-    if (!found)
-        QTest::qFail(qPrintable(u"no control "_s + name), __FILE__, __LINE__);
-    return found;
-}
 
 const QByteArray OldContent = "old content";
 
