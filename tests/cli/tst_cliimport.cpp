@@ -1,6 +1,6 @@
 #include "CliRunner.h"
 #include "ShopFiles.h"
-#include "TestHome.h"
+#include "TestStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 using namespace shopcsv;
@@ -31,12 +30,7 @@ QStringList rows(const test::TestHome &home, const QString &statement)
         QSqlQuery query(db);
         if (!query.exec(statement))
             return {u"<failed>"_s};
-        while (query.next()) {
-            QStringList cells;
-            for (int i = 0; i < query.record().count(); ++i)
-                cells << (query.value(i).isNull() ? u"<null>"_s : query.value(i).toString());
-            out << cells.join(u'|');
-        }
+        out = test::rowsOf(query);
     }
     QSqlDatabase::removeDatabase(u"check"_s);
     return out;
