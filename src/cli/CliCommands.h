@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ShopFormat.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -9,6 +11,7 @@
 
 namespace shopcsv {
 
+struct SingleExportResult;
 class TDm;
 
 // A command line that is not well formed; exits with status 2.
@@ -61,6 +64,16 @@ int runImportDirCommand(CliContext &context, CliArgs &args);
 
 // A path as messages show it: absolute and clean.
 QString AbsolutePath(const QString &path);
+
+// The formats by their names on the command line: taobao4, taobao5, paipai
+// and common to export, taobao and paipai to import. None for another name.
+std::optional<ShopFormat> ExportFormatNamed(const QString &name);
+std::optional<ShopFormat> ImportFormatNamed(const QString &name);
+
+// The end of a single export by command: the file on stdout and 0, or why
+// not on stderr and 1. remedy: the flags that would write over an existing file.
+int ReportSingleExport(CliContext &context, const QString &command, const SingleExportResult &result,
+    const QString &remedy);
 // export OUT and export-dir DIR: the export dialog's two pages.
 int runExportCommand(CliContext &context, CliArgs &args);
 int runExportDirCommand(CliContext &context, CliArgs &args);

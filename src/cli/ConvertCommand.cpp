@@ -14,19 +14,6 @@ namespace shopcsv {
 
 namespace {
 
-ShopFormat targetFormat(const QString &name)
-{
-    if (name == u"taobao4")
-        return ShopFormat::Taobao4;
-    if (name == u"taobao5")
-        return ShopFormat::Taobao5;
-    if (name == u"paipai")
-        return ShopFormat::Paipai;
-    if (name == u"common")
-        return ShopFormat::Common;
-    throw UsageError(QStringLiteral("--to takes taobao4, taobao5, paipai or common, not %1").arg(name));
-}
-
 // The program that wrote the file, told by its caption line: Paipai files name
 // their title 商品名称, Taobao files 宝贝名称.
 ShopFormat sourceFormat(const QString &path)
@@ -48,14 +35,13 @@ int runConvertCommand(CliContext &context, CliArgs &args)
     const auto to = args.takeOption(QStringLiteral("--to"));
     if (!to)
         throw UsageError(QStringLiteral("--to taobao4|taobao5|paipai|common is required"));
-    const ShopFormat target = targetFormat(*to);
+    const std::optional<ShopFormat> target = ExportFormatNamed(*to);
+    if (!target)
+        throw UsageError(QStringLiteral("--to takes taobao4, taobao5, paipai or common, not %1").arg(*to));
     std::optional<ShopFormat> source;
     if (const auto from = args.takeOption(QStringLiteral("--from"))) {
-        if (*from == u"taobao")
-            source = ShopFormat::Taobao4;
-        else if (*from == u"paipai")
-            source = ShopFormat::Paipai;
-        else
+        source = ImportFormatNamed(*from);
+        if (!source)
             throw UsageError(QStringLiteral("--from takes taobao or paipai, not %1").arg(*from));
     }
     const bool overwrite = args.takeFlag(QStringLiteral("--overwrite"));
@@ -86,7 +72,7 @@ int runConvertCommand(CliContext &context, CliArgs &args)
 
     SingleExportRequest request;
     request.filePath = out;
-    request.format = target;
+    request.format = *target;
     request.categoryId = categoryId;
     request.exportPictures = true;
     const auto answer = [overwrite](const QString &) {
@@ -94,21 +80,7 @@ int runConvertCommand(CliContext &context, CliArgs &args)
     };
     const SingleExportResult result = ExportSingleCategory(context.dm, request, answer, &progress);
     progress.finish();
-    switch (result.outcome) {
-    case SingleExportOutcome::Written:
-        context.out << result.filePath << "\n";
-        return 0;
-    case SingleExportOutcome::Cancelled:
-        context.err << "shopcsv-cli convert: " << result.filePath
-                    << " exists already; give --overwrite to replace it\n";
-        return 1;
-    case SingleExportOutcome::Failed:
-        break;
-    }
-    QString reason = result.error;
-    reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    context.err << QStringLiteral("导出失败，原因：") << reason << "\n";
-    return 1;
+    return ReportSingleExport(context, QStringLiteral("convert"), result, QStringLiteral("--overwrite to replace it"));
 }
 
 } // namespace shopcsv

@@ -18,14 +18,8 @@ ShopFormat exportFormat(const std::optional<QString> &name)
 {
     if (!name)
         throw UsageError(QStringLiteral("--format is required"));
-    if (*name == u"taobao4")
-        return ShopFormat::Taobao4;
-    if (*name == u"taobao5")
-        return ShopFormat::Taobao5;
-    if (*name == u"paipai")
-        return ShopFormat::Paipai;
-    if (*name == u"common")
-        return ShopFormat::Common;
+    if (const std::optional<ShopFormat> format = ExportFormatNamed(*name))
+        return *format;
     throw UsageError(QStringLiteral("unknown format %1 (taobao4, taobao5, paipai or common)").arg(*name));
 }
 
@@ -49,6 +43,37 @@ bool categoryExists(TDm &dm, qint64 id)
 }
 
 } // namespace
+
+std::optional<ShopFormat> ExportFormatNamed(const QString &name)
+{
+    if (name == u"taobao4")
+        return ShopFormat::Taobao4;
+    if (name == u"taobao5")
+        return ShopFormat::Taobao5;
+    if (name == u"paipai")
+        return ShopFormat::Paipai;
+    if (name == u"common")
+        return ShopFormat::Common;
+    return std::nullopt;
+}
+
+int ReportSingleExport(CliContext &context, const QString &command, const SingleExportResult &result,
+    const QString &remedy)
+{
+    switch (result.outcome) {
+    case SingleExportOutcome::Written:
+        context.out << result.filePath << "\n";
+        return 0;
+    case SingleExportOutcome::Cancelled:
+        context.err << "shopcsv-cli " << command << ": " << result.filePath << " exists already; give " << remedy
+                    << "\n";
+        return 1;
+    case SingleExportOutcome::Failed:
+        break;
+    }
+    context.err << "导出失败，原因：" << plainLines(result.error) << "\n";
+    return 1;
+}
 
 int runExportCommand(CliContext &context, CliArgs &args)
 {
@@ -92,19 +117,8 @@ int runExportCommand(CliContext &context, CliArgs &args)
         TerminalProgress progress(context.err, !context.showProgress);
         result = ExportSingleCategory(context.dm, request, answer, &progress);
     }
-    switch (result.outcome) {
-    case SingleExportOutcome::Written:
-        context.out << result.filePath << "\n";
-        return 0;
-    case SingleExportOutcome::Cancelled:
-        context.err << "shopcsv-cli export: " << result.filePath
-                    << " exists already; give --overwrite to replace it or --merge to append to it\n";
-        return 1;
-    case SingleExportOutcome::Failed:
-        break;
-    }
-    context.err << "导出失败，原因：" << plainLines(result.error) << "\n";
-    return 1;
+    return ReportSingleExport(context, QStringLiteral("export"), result,
+        QStringLiteral("--overwrite to replace it or --merge to append to it"));
 }
 
 int runExportDirCommand(CliContext &context, CliArgs &args)

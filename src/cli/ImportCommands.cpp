@@ -16,10 +16,8 @@ ShopFormat importFormat(CliArgs &args)
     const auto format = args.takeOption(QStringLiteral("--format"));
     if (!format)
         throw UsageError(QStringLiteral("--format taobao|paipai is required"));
-    if (*format == u"taobao")
-        return ShopFormat::Taobao4;
-    if (*format == u"paipai")
-        return ShopFormat::Paipai;
+    if (const std::optional<ShopFormat> named = ImportFormatNamed(*format))
+        return *named;
     throw UsageError(QStringLiteral("unknown format %1 (taobao or paipai)").arg(*format));
 }
 
@@ -60,6 +58,15 @@ int finish(CliContext &context, qint64 categoryId, ShopFormat &format)
 }
 
 } // namespace
+
+std::optional<ShopFormat> ImportFormatNamed(const QString &name)
+{
+    if (name == u"taobao")
+        return ShopFormat::Taobao4;
+    if (name == u"paipai")
+        return ShopFormat::Paipai;
+    return std::nullopt;
+}
 
 int runImportCommand(CliContext &context, CliArgs &args)
 {

@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "CliRunner.h"
 #include "TestHome.h"
 
 #include <QFileInfo>
@@ -6,30 +6,12 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
-#include <QTextStream>
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
-namespace {
-struct CliRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun run(const QStringList &args)
-{
-    CliRun result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = runCli(args, out, err);
-    out.flush();
-    err.flush();
-    return result;
-}
-} // namespace
+using test::CliRun;
+using test::runCommandLine;
 
 class TestCli : public QObject
 {
@@ -45,7 +27,7 @@ private slots:
 void TestCli::categoriesOnFreshHome()
 {
     test::TestHome home;
-    const CliRun r = run({u"--home"_s, home.path(), u"categories"_s, u"--json"_s});
+    const CliRun r = runCommandLine({u"--home"_s, home.path(), u"categories"_s, u"--json"_s});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QString());
     QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0);
@@ -65,7 +47,7 @@ void TestCli::usageErrors()
 {
     QFETCH(QStringList, args);
     test::TestHome home;
-    const CliRun r = run(QStringList{u"--home"_s, home.path()} + args);
+    const CliRun r = runCommandLine(QStringList{u"--home"_s, home.path()} + args);
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
 }
@@ -74,7 +56,7 @@ void TestCli::brokenDatabaseFails()
 {
     test::TestHome home;
     home.writeFile(u"Data2.mdb"_s, QByteArray("no database here\n").repeated(100));
-    const CliRun r = run({u"--home"_s, home.path(), u"categories"_s});
+    const CliRun r = runCommandLine({u"--home"_s, home.path(), u"categories"_s});
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.startsWith(u"打开数据库失败，错误信息：\n"_s));
     QVERIFY(!r.err.contains(u"选择“是”"_s));

@@ -1,46 +1,25 @@
-#include "Cli.h"
-#include "TestStore.h"
+#include "CliRunner.h"
+#include "ExportShop.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-#include <QTextStream>
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
+using test::CliRun;
+using test::filesBelow;
+using test::readAll;
+using test::runCommandLine;
+
 namespace {
 
-struct CliRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 // A store with N > S and M, one common item each (picture a, description d.htm), and E without items.
-struct Shop
+struct Shop : test::ExportShop
 {
-    test::TestStore store;
     qint64 n = 0;
     qint64 s = 0;
     qint64 m = 0;
@@ -48,34 +27,13 @@ struct Shop
 
     Shop()
     {
-        store.home.writeFile(u"images/a.jpg"_s, "A");
-        store.home.writeFile(u"desc/d.htm"_s, "<p>d</p>");
         n = category(u"N"_s);
         s = category(u"S"_s, n);
         m = category(u"M"_s);
-        e = store.addCategory(u"E"_s);
+        e = category(u"E"_s, 0, false);
     }
 
-    qint64 category(const QString &name, qint64 parent = 0)
-    {
-        const qint64 id = store.addCategory(name, parent);
-        store.exec(u"insert into BaseData(商品名称, 商品数量, 图片1, 商品描述, cID, 选择) values(?, 1, 'a', ?, ?, 0)"_s,
-            { name, store.home.file(u"desc/d.htm"_s), id });
-        return id;
-    }
-
-    QString path(const QString &relative) const { return QDir(store.home.path()).filePath(relative); }
-
-    CliRun run(const QStringList &args) const
-    {
-        CliRun result;
-        QTextStream out(&result.out);
-        QTextStream err(&result.err);
-        result.status = runCli(QStringList { u"--home"_s, store.home.path() } + args, out, err);
-        out.flush();
-        err.flush();
-        return result;
-    }
+    CliRun run(const QStringList &args) const { return runCommandLine(store.home, args); }
 };
 
 QString id(qint64 value)

@@ -1,6 +1,6 @@
-#include "Cli.h"
+#include "CliRunner.h"
 #include "ShopFiles.h"
-#include "TestHome.h"
+#include "TestStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,32 +8,15 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
-#include <QTextStream>
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
+using test::CliRun;
+using test::runCommandLine;
+
 namespace {
-
-struct CliRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun run(const test::TestHome &home, const QStringList &args)
-{
-    CliRun result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = runCli(QStringList{u"--home"_s, home.path()} + args, out, err);
-    out.flush();
-    err.flush();
-    return result;
-}
 
 // The rows of a query on the home's store, cells joined by "|".
 QStringList rows(const test::TestHome &home, const QString &statement)
@@ -47,12 +30,7 @@ QStringList rows(const test::TestHome &home, const QString &statement)
         QSqlQuery query(db);
         if (!query.exec(statement))
             return {u"<failed>"_s};
-        while (query.next()) {
-            QStringList cells;
-            for (int i = 0; i < query.record().count(); ++i)
-                cells << (query.value(i).isNull() ? u"<null>"_s : query.value(i).toString());
-            out << cells.join(u'|');
-        }
+        out = test::rowsOf(query);
     }
     QSqlDatabase::removeDatabase(u"check"_s);
     return out;
@@ -107,7 +85,7 @@ void TestCliImport::importFile()
     const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"a"_s, u"p:0:0:;"_s));
     home.writeFile(u"in/shop/p.tbi"_s, "p");
 
-    const CliRun r = run(home, options + QStringList{u"import"_s, file, u"--format"_s, u"taobao"_s});
+    const CliRun r = runCommandLine(home, options + QStringList{u"import"_s, file, u"--format"_s, u"taobao"_s});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, u"1\n"_s);
@@ -140,7 +118,7 @@ void TestCliImport::importPaipaiPictures()
         if (option == u"elsewhere")
             option = home.file(option);
     }
-    const CliRun r = run(home, QStringList{u"import"_s, file, u"--format"_s, u"paipai"_s} + options);
+    const CliRun r = runCommandLine(home, QStringList{u"import"_s, file, u"--format"_s, u"paipai"_s} + options);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(rows(home, u"select 图片 from PPData"_s), QStringList{stored});
@@ -152,16 +130,16 @@ void TestCliImport::importIntoExistingCategory()
     test::TestHome home;
     const QString first = writeShopFile(home, u"first.csv"_s, taobaoFile(u"a"_s));
     const QString second = writeShopFile(home, u"second.csv"_s, taobaoFile(u"b"_s));
-    QCOMPARE(run(home, {u"import"_s, first, u"--format"_s, u"taobao"_s}).out, u"1\n"_s);
+    QCOMPARE(runCommandLine(home, {u"import"_s, first, u"--format"_s, u"taobao"_s}).out, u"1\n"_s);
 
-    CliRun r = run(home, {u"import"_s, second, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s});
+    CliRun r = runCommandLine(home, {u"import"_s, second, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, u"1\n"_s);
     QCOMPARE(rows(home, u"select cName, cImPath from Category"_s), QStringList{u"first|"_s + second});
     QCOMPARE(rows(home, u"select 宝贝名称, cID from BabyData order by ID"_s), (QStringList{u"a|1"_s, u"b|1"_s}));
     QCOMPARE(rows(home, u"select 商品名称 from BaseData order by bID"_s), (QStringList{u"a"_s, u"b"_s}));
 
-    r = run(home, {u"import"_s, first, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s, u"--rename"_s});
+    r = runCommandLine(home, {u"import"_s, first, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s, u"--rename"_s});
     QCOMPARE(r.status, 0);
     QCOMPARE(rows(home, u"select cName from Category"_s), QStringList{u"first"_s});
 }
@@ -171,7 +149,7 @@ void TestCliImport::importTaobao5()
     test::TestHome home;
     const QString file = writeShopFile(home, u"t5.csv"_s,
                                        test::Taobao5File({{{u"宝贝名称"_s, u"t"_s}, {u"新图片"_s, u"p:1:0:;"_s}}}));
-    const CliRun r = run(home, {u"--quiet"_s, u"import"_s, file, u"--format"_s, u"taobao"_s});
+    const CliRun r = runCommandLine(home, {u"--quiet"_s, u"import"_s, file, u"--format"_s, u"taobao"_s});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(rows(home, u"select 宝贝名称, 新图片 from BabyData"_s), QStringList{u"t|p:0:0:;"_s});
@@ -200,7 +178,8 @@ void TestCliImport::importDir()
     writeShopFile(home, u"root/y/c.csv"_s, taobaoFile(u"c"_s));
     home.writeFile(u"root/a/p.tbi"_s, "p");
 
-    const CliRun r = run(home, QStringList{u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s} + options);
+    const CliRun r =
+        runCommandLine(home, QStringList{u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s} + options);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, u"1\n"_s);
@@ -257,7 +236,7 @@ void TestCliImport::failures()
     home.writeFile(u"empty/notes.txt"_s, "x");
     const QString before = QDir::currentPath();
     QDir::setCurrent(home.path());
-    const CliRun r = run(home, args);
+    const CliRun r = runCommandLine(home, args);
     QDir::setCurrent(before);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, QString(err).replace(u"HOME"_s, home.path()));
@@ -296,7 +275,7 @@ void TestCliImport::usageErrors()
 {
     QFETCH(QStringList, args);
     test::TestHome home;
-    const CliRun r = run(home, args);
+    const CliRun r = runCommandLine(home, args);
     QCOMPARE(r.status, 2);
     QCOMPARE(r.out, QString());
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
@@ -337,7 +316,7 @@ void TestCliImport::convertTaobaoToPaipaiAndBack()
     home.writeFile(u"in/shop/q.tbi"_s, "q");
 
     const QString paipaiFile = home.file(u"out/pp.csv"_s);
-    const CliRun paipai = run(home, {u"convert"_s, file, paipaiFile, u"--to"_s, u"paipai"_s});
+    const CliRun paipai = runCommandLine(home, {u"convert"_s, file, paipaiFile, u"--to"_s, u"paipai"_s});
     QCOMPARE(paipai.err, QString());
     QCOMPARE(paipai.status, 0);
     QCOMPARE(paipai.out, paipaiFile + u"\n"_s);
@@ -345,7 +324,8 @@ void TestCliImport::convertTaobaoToPaipaiAndBack()
     QVERIFY(QFileInfo(home.file(u"out/pp/q.jpg"_s)).isFile());
 
     // The source format is told by the file itself; Taobao pictures go into images.
-    const CliRun back = run(home, {u"convert"_s, paipaiFile, home.file(u"out/back.csv"_s), u"--to"_s, u"taobao4"_s});
+    const CliRun back =
+        runCommandLine(home, {u"convert"_s, paipaiFile, home.file(u"out/back.csv"_s), u"--to"_s, u"taobao4"_s});
     QCOMPARE(back.status, 0);
     QCOMPARE(rows(home, u"select cName from Category order by cID"_s), (QStringList{u"shop"_s, u"pp"_s}));
     QCOMPARE(rows(home, u"select 商品名称, 图片, 图片2 from PPData where cID = 2"_s), QStringList{u"帽子|p|q"_s});
@@ -357,16 +337,16 @@ void TestCliImport::convertRefusesAnExistingFile()
     test::TestHome home;
     const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"a"_s));
     const QString out = home.writeFile(u"out.csv"_s, "keep me");
-    const CliRun refused = run(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s});
+    const CliRun refused = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s});
     QCOMPARE(refused.status, 1);
     QVERIFY(refused.err.contains(u"--overwrite"_s));
     QFile kept(out);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
     kept.close();
-    const CliRun replaced = run(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s});
+    const CliRun replaced = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s});
     QCOMPARE(replaced.status, 0);
-    QCOMPARE(run(home, {u"convert"_s, file, out}).status, 2); // --to is required
+    QCOMPARE(runCommandLine(home, {u"convert"_s, file, out}).status, 2); // --to is required
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)

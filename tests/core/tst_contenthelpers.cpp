@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestHome.h"
 #include "config/PathUtils.h"
 #include "content/DescriptionFiles.h"
@@ -8,8 +9,6 @@
 #include "content/SafeNames.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -21,43 +20,10 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(shopcsv::TransferDirection)
 Q_DECLARE_METATYPE(shopcsv::PictureFolderMode)
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Files below folder as "relative/path=content", sorted: shows both what was
-// copied and that nothing else (a stray temporary file) was left.
-QStringList listing(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out += QDir(folder).relativeFilePath(path) + u'=' + QString::fromUtf8(readAll(path));
-    }
-    out.sort();
-    return out;
-}
-
-// "name=content" entries written below folder.
-void writeFiles(const test::TestHome &home, const QString &folder, const QStringList &files)
-{
-    for (const QString &entry : files) {
-        const qsizetype eq = entry.indexOf(u'=');
-        home.writeFile(folder + u'/' + entry.left(eq), entry.mid(eq + 1).toUtf8());
-    }
-}
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
+using test::listing;
+using test::native;
+using test::readAll;
+using test::writeFiles;
 
 class TestContentHelpers : public QObject
 {

@@ -1,11 +1,10 @@
+#include "TestFiles.h"
 #include "TestHome.h"
 #include "config/PathUtils.h"
 #include "content/PictureCopier.h"
 #include "export/ExportColumnRules.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -15,39 +14,12 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(shopcsv::ShopFormat)
 Q_DECLARE_METATYPE(shopcsv::ExportColumnRule)
 
+using test::listing;
+using test::native;
+using test::readAll;
+using test::writeFiles;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Files below folder as "relative/path=content", sorted.
-QStringList listing(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out += QDir(folder).relativeFilePath(path) + u'=' + QString::fromUtf8(readAll(path));
-    }
-    out.sort();
-    return out;
-}
-
-void writeFiles(const test::TestHome &home, const QString &folder, const QStringList &files)
-{
-    for (const QString &entry : files) {
-        const qsizetype eq = entry.indexOf(u'=');
-        home.writeFile(folder + u'/' + entry.left(eq), entry.mid(eq + 1).toUtf8());
-    }
-}
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // An export into home/out with its pictures in home/out/pics.
 ExportRuleInputs inputsFor(const test::TestHome &home, ShopFormat format, bool pictures)

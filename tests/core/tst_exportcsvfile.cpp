@@ -1,10 +1,10 @@
+#include "RecordingProgress.h"
+#include "TestFiles.h"
 #include "TestStore.h"
-#include "config/ProgressSink.h"
 #include "config/TextCodec.h"
 #include "export/ExportCsvFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -15,13 +15,12 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(shopcsv::ShopFormat)
 Q_DECLARE_METATYPE(shopcsv::ExistingFileChoice)
 
-namespace {
+using test::filesBelow;
+using test::readAll;
+using test::RecordingProgress;
+using test::writeBytes;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+namespace {
 
 // Text as UTF-16LE code units, without a byte-order mark.
 QByteArray u16(const QString &text)
@@ -32,25 +31,6 @@ QByteArray u16(const QString &text)
 QByteArray expected(const QString &name)
 {
     return readAll(QStringLiteral(SHOPCSV_TEST_DATA "/export/") + name);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Files below folder, relative and sorted.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
 }
 
 // The bytes after the byte-order mark and the header lines: the records.
@@ -130,15 +110,6 @@ struct Shop
         QString ignored;
         return ExportCsvFile(store.dm, r, nullptr, error ? error : &ignored);
     }
-};
-
-class RecordingProgress final : public ProgressSink
-{
-public:
-    void setMaximum(qint64 maximum) override { calls << u"max %1"_s.arg(maximum); }
-    void setPosition(qint64 position) override { calls << u"pos %1"_s.arg(position); }
-    void setText(const QString &text) override { calls << text; }
-    QStringList calls;
 };
 
 } // namespace

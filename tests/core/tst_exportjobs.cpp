@@ -1,12 +1,11 @@
-#include "TestStore.h"
-#include "config/ProgressSink.h"
+#include "ExportShop.h"
+#include "RecordingProgress.h"
+#include "TestFiles.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
 #include "store/JobLists.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -19,58 +18,33 @@ Q_DECLARE_METATYPE(shopcsv::ExistingFileChoice)
 Q_DECLARE_METATYPE(shopcsv::ShopFormat)
 Q_DECLARE_METATYPE(shopcsv::SinglePictureFolder)
 
+using test::filesBelow;
+using test::readAll;
+using test::RecordingProgress;
+using test::writeBytes;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 const QByteArray oldFile = test::Utf16File(u"old\r\n"_s);
 
-// A store whose categories each hold one common item with picture a and a description.
-struct Jobs
+// What became of a Common export file whose first item is name: "-" absent,
+// "o" the old file, "m" records merged onto it, "n" a new file, "?" else.
+QString fileState(const QString &path, const QString &name)
 {
-    test::TestStore store;
+    if (!QFileInfo::exists(path))
+        return u"-"_s;
+    const QByteArray bytes = readAll(path);
+    if (bytes == oldFile)
+        return u"o"_s;
+    if (bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\""_s + name).mid(2))))
+        return u"m"_s;
+    if (bytes.startsWith(test::Utf16File(u"商品名称\t"_s)))
+        return u"n"_s;
+    return u"?"_s;
+}
 
-    Jobs()
-    {
-        store.home.writeFile(u"images/a.jpg"_s, "A");
-        store.home.writeFile(u"desc/d.htm"_s, "<p>d</p>");
-    }
-
-    qint64 category(const QString &name, qint64 parent = 0, bool withItem = true)
-    {
-        const qint64 id = store.addCategory(name, parent);
-        if (withItem) {
-            store.exec(
-                u"insert into BaseData(商品名称, 商品数量, 图片1, 商品描述, cID, 选择) values(?, 1, 'a', ?, ?, 0)"_s,
-                { name, store.home.file(u"desc/d.htm"_s), id });
-        }
-        return id;
-    }
-
-    QString path(const QString &relative) const { return QDir(store.home.path()).filePath(relative); }
-
+struct Jobs : test::ExportShop
+{
     // The job list with the home folder written as "~".
     QStringList jobRows()
     {
@@ -83,15 +57,6 @@ struct Jobs
         }
         return rows;
     }
-};
-
-class RecordingProgress final : public ProgressSink
-{
-public:
-    void setMaximum(qint64 maximum) override { calls << u"max %1"_s.arg(maximum); }
-    void setPosition(qint64 position) override { calls << u"pos %1"_s.arg(position); }
-    void setText(const QString &text) override { calls << text; }
-    QStringList calls;
 };
 
 TCategory record(qint64 id, QList<qint64> ancestors)
@@ -273,20 +238,8 @@ void TestExportJobs::existingFiles()
     QCOMPARE(result.firstFile, shop.path(u"F/A.csv"_s));
 
     QString states;
-    for (const QString &name : { u"A"_s, u"B"_s, u"C"_s }) {
-        const QString path = shop.path(u"F/"_s + name + u".csv"_s);
-        const QByteArray bytes = readAll(path);
-        if (!QFileInfo::exists(path))
-            states += u'-';
-        else if (bytes == oldFile)
-            states += u'o';
-        else if (bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\""_s + name).mid(2))))
-            states += u'm';
-        else if (bytes.startsWith(test::Utf16File(u"商品名称\t"_s)))
-            states += u'n';
-        else
-            states += u'?';
-    }
+    for (const QString &name : { u"A"_s, u"B"_s, u"C"_s })
+        states += fileState(shop.path(u"F/"_s + name + u".csv"_s), name);
     QCOMPARE(states, after);
     QCOMPARE(result.written, int(after.count(u'n') + after.count(u'm')));
 }
@@ -416,12 +369,7 @@ void TestExportJobs::singleExistingFile()
     QCOMPARE(result.filePath, path);
     if (outcome == int(SingleExportOutcome::Failed))
         QCOMPARE(result.error, u"没有数据可以导出，请重新选择！"_s);
-    const QByteArray bytes = readAll(path);
-    const QString state = !QFileInfo::exists(path)                                 ? u"-"_s
-        : bytes == oldFile                                                         ? u"o"_s
-        : bytes.startsWith(QByteArray(oldFile + test::Utf16File(u"\"A"_s).mid(2))) ? u"m"_s
-        : bytes.startsWith(test::Utf16File(u"商品名称\t"_s))                       ? u"n"_s
-                                                                                   : u"?"_s;
+    const QString state = fileState(path, u"A"_s);
     QCOMPARE(state, after);
 }
 

@@ -1,4 +1,5 @@
 #include "ShopFiles.h"
+#include "TestFiles.h"
 #include "TestStore.h"
 
 #include "config/AppHome.h"
@@ -8,8 +9,6 @@
 #include "import/ShopCsvReader.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -17,6 +16,9 @@
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
+
+using test::filesBelow;
+using test::readAll;
 
 namespace {
 
@@ -39,23 +41,6 @@ Run importText(test::TestStore &store, const QString &relativePath, const QStrin
     run.category = store.addCategory(u"分类"_s, 0, false);
     run.ok = ImportCsvFile(store.dm, run.path, run.category, progress, pictures, run.format, &run.error);
     return run;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// The files below folder, as sorted relative paths.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 QString tableOf(ShopFormat format)
@@ -268,9 +253,9 @@ void TestImportCsvFile::taobaoDescriptions()
     // Doubled quotes become single ones; the text goes out in GB18030 with CR LF.
     const QByteArray described = QByteArray("<p>") + QByteArray("\xB1\xA6\xB1\xB4") + " \""
                                  + QByteArray("\xBA\xC3") + "\"</p>\r\n";
-    QCOMPARE(readBytes(paths.at(0)), described);
-    QCOMPARE(readBytes(paths.at(1)), described);
-    QCOMPARE(readBytes(paths.at(2)), QByteArray("\r\n"));
+    QCOMPARE(readAll(paths.at(0)), described);
+    QCOMPARE(readAll(paths.at(1)), described);
+    QCOMPARE(readAll(paths.at(2)), QByteArray("\r\n"));
 }
 
 void TestImportCsvFile::taobaoPictures_data()
@@ -328,7 +313,7 @@ void TestImportCsvFile::taobaoPictures()
     QCOMPARE(store.rows(u"select 新图片 from "_s + tableOf(ShopFormat(format))), QStringList{list});
     QCOMPARE(filesBelow(store.home.file(u"images"_s)), copied);
     for (const QString &name : copied)
-        QCOMPARE(readBytes(store.home.file(u"images/"_s + name)), QFileInfo(name).completeBaseName().toUtf8());
+        QCOMPARE(readAll(store.home.file(u"images/"_s + name)), QFileInfo(name).completeBaseName().toUtf8());
     // Nothing was written outside the picture store.
     QVERIFY(!QFileInfo::exists(store.home.file(u"up.jpg"_s)));
     QVERIFY(!QFileInfo::exists(store.home.file(u"images/sub"_s)));
@@ -404,7 +389,7 @@ void TestImportCsvFile::paipaiPictures()
     QCOMPARE(store.rows(u"select 图片, 图片2, 图片3, 图片4, 图片5 from PPData"_s), QStringList{columns});
     QCOMPARE(filesBelow(store.home.file(u"images"_s)), copied);
     for (const QString &name : copied)
-        QCOMPARE(readBytes(store.home.file(u"images/"_s + name)), name.toUtf8());
+        QCOMPARE(readAll(store.home.file(u"images/"_s + name)), name.toUtf8());
     QVERIFY(!QFileInfo::exists(store.home.file(u"up.jpg"_s)));
 }
 
@@ -478,7 +463,7 @@ void TestImportCsvFile::paipaiDescriptions()
             QVERIFY2(QFileInfo(paths.at(i)).fileName().startsWith(u'{'), qPrintable(paths.at(i)));
         else
             QCOMPARE(QFileInfo(paths.at(i)).fileName(), name);
-        QCOMPARE(readBytes(paths.at(i)), bytes.toLatin1());
+        QCOMPARE(readAll(paths.at(i)), bytes.toLatin1());
     }
 }
 

@@ -25,6 +25,15 @@
 
 namespace shopcsv::test {
 
+// The named control of a dialog; a missing one fails the test.
+template<typename T> T *child(QWidget &dialog, const QString &name)
+{
+    T *found = dialog.findChild<T *>(name);
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no control ") + name), __FILE__, __LINE__);
+    return found;
+}
+
 // A store seeded by the test, then the main window started on it.
 struct WindowFixture
 {

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "WindowFixture.h"
 #include "config/Messages.h"
 #include "config/PathUtils.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -22,29 +22,11 @@
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
+using test::child;
+using test::readAll;
+using test::writeBytes;
+
 namespace {
-
-template<typename T> T *child(QWidget &dialog, const QString &name)
-{
-    T *found = dialog.findChild<T *>(name);
-    if (!found)
-        QTest::qFail(qPrintable(u"no control "_s + name), __FILE__, __LINE__);
-    return found;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QByteArray OldContent = "old content";
 
@@ -330,7 +312,7 @@ void TestExportDialog::singleRunOnExistingFile()
     if (withItems)
         d.f.addItems(shop, 2, u"宝贝"_s);
     const QString file = d.f.store.home.file(u"out/shop.csv"_s);
-    writeAll(file, OldContent);
+    writeBytes(file, OldContent);
 
     d.open(shop);
     d.get<QLineEdit>(u"btnExFile"_s)->setText(u" "_s + file + u" "_s);
@@ -435,8 +417,8 @@ void TestExportDialog::multiRun()
         d.f.addItems(ids.constLast(), 2, name);
     }
     const QString folder = d.f.store.home.file(u"out"_s);
-    writeAll(folder + u"/A.csv"_s, OldContent);
-    writeAll(folder + u"/C.csv"_s, OldContent);
+    writeBytes(folder + u"/A.csv"_s, OldContent);
+    writeBytes(folder + u"/C.csv"_s, OldContent);
 
     d.open();
     d.add(ids);

@@ -66,13 +66,7 @@ struct DialogFixture : test::WindowFixture
         return *dialog;
     }
 
-    template<typename T> T *child(const QString &name)
-    {
-        T *found = dialog->findChild<T *>(name);
-        if (!found)
-            QTest::qFail(qPrintable(u"no control "_s + name), __FILE__, __LINE__);
-        return found;
-    }
+    template<typename T> T *child(const QString &name) { return test::child<T>(*dialog, name); }
     void click(const QString &name) { child<QAbstractButton>(name)->click(); }
     void setText(const QString &name, const QString &text) { child<QLineEdit>(name)->setText(text); }
     QString text(const QString &name) { return child<QLineEdit>(name)->text(); }

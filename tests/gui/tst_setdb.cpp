@@ -13,6 +13,8 @@
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
+using test::child;
+
 namespace {
 
 // Runs the database settings command; action runs while the dialog is open.
@@ -29,12 +31,6 @@ void withDialog(test::WindowFixture &f, const std::function<void(QDialog &)> &ac
             dialog->reject();
     });
     f.trigger(u"ActSetDb"_s);
-}
-
-template <typename T>
-T *child(QDialog &dialog, const QString &name)
-{
-    return dialog.findChild<T *>(name);
 }
 
 // A second database with one visible category.

@@ -10,6 +10,18 @@
 
 namespace shopcsv::test {
 
+QStringList rowsOf(QSqlQuery &query)
+{
+    QStringList out;
+    while (query.next()) {
+        QStringList cells;
+        for (int i = 0; i < query.record().count(); ++i)
+            cells << (query.value(i).isNull() ? QStringLiteral("<null>") : query.value(i).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 TestStore::TestStore()
 {
     QString err;
@@ -34,14 +46,7 @@ QStringList TestStore::rows(const QString &statement)
         QTest::qFail(qPrintable(statement + QStringLiteral(": ") + query.lastError().text()), __FILE__, __LINE__);
         return {};
     }
-    QStringList out;
-    while (query.next()) {
-        QStringList cells;
-        for (int i = 0; i < query.record().count(); ++i)
-            cells << (query.value(i).isNull() ? QStringLiteral("<null>") : query.value(i).toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return rowsOf(query);
 }
 
 QString TestStore::value(const QString &statement)

@@ -6,7 +6,12 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlQuery;
+
 namespace shopcsv::test {
+
+// The rows an executed query has left, each as its cells joined by "|" (NULL as "<null>").
+QStringList rowsOf(QSqlQuery &query);
 
 // A bootstrapped item store in a fresh home folder.
 class TestStore
