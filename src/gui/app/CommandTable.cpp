@@ -116,26 +116,26 @@ void CommandTable::bind(const QString &name, std::function<void()> handler)
 
 void CommandTable::makeActions()
 {
-    for (const CommandSpec &spec : commandSpecs()) {
-        auto *command = new QAction(spec.caption, &m_window);
-        command->setObjectName(spec.name);
-        if (!spec.toolbarCaption.isEmpty())
-            command->setIconText(spec.toolbarCaption);
-        if (spec.icon != QStyle::SP_CustomBase)
-            command->setIcon(m_window.style()->standardIcon(spec.icon));
-        const QString hint = spec.hint.isEmpty() ? plainCaption(spec.caption) : spec.hint;
+    for (const CommandSpec &entry : commandSpecs()) {
+        auto *command = new QAction(entry.caption, &m_window);
+        command->setObjectName(entry.name);
+        if (!entry.toolbarCaption.isEmpty())
+            command->setIconText(entry.toolbarCaption);
+        if (entry.icon != QStyle::SP_CustomBase)
+            command->setIcon(m_window.style()->standardIcon(entry.icon));
+        const QString hint = entry.hint.isEmpty() ? plainCaption(entry.caption) : entry.hint;
         command->setStatusTip(hint);
-        if (!spec.shortcut.isEmpty()) {
-            command->setShortcut(QKeySequence(spec.shortcut, QKeySequence::PortableText));
+        if (!entry.shortcut.isEmpty()) {
+            command->setShortcut(QKeySequence(entry.shortcut, QKeySequence::PortableText));
             command->setToolTip(hint + QStringLiteral(" (")
                                 + command->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
         } else {
             command->setToolTip(hint);
         }
-        command->setEnabled(spec.enabled);
+        command->setEnabled(entry.enabled);
         // Commands reach the window from anywhere in it, menus closed or not.
         m_window.addAction(command);
-        m_actions.insert(spec.name, command);
+        m_actions.insert(entry.name, command);
     }
 }
 
