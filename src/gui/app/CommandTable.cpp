@@ -164,10 +164,10 @@ void CommandTable::makeMenus()
          {QStringLiteral("ActHelp"), QStringLiteral("ActUpdate"), QStringLiteral("|"), QStringLiteral("ActWebsite"),
           QStringLiteral("|"), QStringLiteral("ActAbout")}},
     };
-    for (const auto &spec : menus) {
-        QMenu *menu = bar->addMenu(spec.title);
-        menu->setObjectName(QString::fromLatin1(spec.name));
-        for (const QString &item : spec.items) {
+    for (const auto &menuEntry : menus) {
+        QMenu *menu = bar->addMenu(menuEntry.title);
+        menu->setObjectName(QString::fromLatin1(menuEntry.name));
+        for (const QString &item : menuEntry.items) {
             if (item == u"|")
                 menu->addSeparator();
             else

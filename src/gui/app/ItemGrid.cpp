@@ -43,8 +43,8 @@ ItemGrid::ItemGrid(TDm &dm, QWidget *parent)
     setFont(SongFont(13));
     ItemListModel *lists[] = {dm.AdqBase(), dm.AdqBaby(), dm.AdqPP(), nullptr};
     for (int i = 0; i < 4; ++i) {
-        const LevelSpec &spec = levels[i];
-        const QString suffix = QString::fromLatin1(spec.suffix);
+        const LevelSpec &level = levels[i];
+        const QString suffix = QString::fromLatin1(level.suffix);
         auto *page = new QWidget(this);
         page->setObjectName(QStringLiteral("cxgrdlvl_") + suffix);
         auto *layout = new QVBoxLayout(page);
@@ -52,9 +52,9 @@ ItemGrid::ItemGrid(TDm &dm, QWidget *parent)
         layout->setSpacing(0);
         auto *table = new ItemTableView(QStringLiteral("cxgrdbtblvw_") + suffix, page);
         if (lists[i])
-            table->setList(lists[i], GridColumnsOf(spec.format));
+            table->setList(lists[i], GridColumnsOf(level.format));
         layout->addWidget(table, 1);
-        layout->addWidget(new ItemFooter(table, NameFieldOfKind(spec.format), page));
+        layout->addWidget(new ItemFooter(table, NameFieldOfKind(level.format), page));
         addWidget(page);
     }
     view(GridLevel::Base)->setSelectionColours(QColor(0, 128, 0), Qt::white);

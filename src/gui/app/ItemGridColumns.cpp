@@ -7,10 +7,10 @@ namespace shopcsv {
 namespace {
 
 // "header[=field][:width]" joined by ","; a column is 100 wide unless given.
-QList<GridColumn> parseColumns(const QString &spec)
+QList<GridColumn> parseColumns(const QString &columnList)
 {
     QList<GridColumn> columns;
-    for (const QString &entry : spec.split(QLatin1Char(','))) {
+    for (const QString &entry : columnList.split(QLatin1Char(','))) {
         GridColumn column;
         QString name = entry;
         const qsizetype colon = name.indexOf(QLatin1Char(':'));
