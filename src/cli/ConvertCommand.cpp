@@ -58,6 +58,12 @@ int runConvertCommand(CliContext &context, CliArgs &args)
         return 1;
     }
     ShopFormat format = source.value_or(sourceFormat(in));
+    // Refused before anything is imported: a refused run leaves no category behind.
+    const QString outPath = ExportFilePathFor(out);
+    if (!overwrite && QFileInfo::exists(outPath)) {
+        context.err << "shopcsv-cli convert: " << outPath << " exists already; give --overwrite to replace it\n";
+        return 1;
+    }
 
     TerminalProgress progress(context.err, !context.showProgress);
     qint64 categoryId = 0;

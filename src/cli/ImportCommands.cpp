@@ -139,14 +139,10 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
     options.folder = AbsolutePath(args.takePositional(QStringLiteral("DIR")));
     args.expectEmpty();
 
-    if (!QFileInfo(options.folder).isDir()) {
-        context.err << QStringLiteral("导入目录不存在：") << options.folder << "\n";
-        return 1;
-    }
     qint64 categoryId = 0;
     QString error;
     if (!BuildImportJobList(context.dm, options, &categoryId, &error)) {
-        context.err << error << "\n";
+        context.err << QStringLiteral("查询导入文件失败，原因：") << error << "\n";
         return 1;
     }
     if (!HasImportJobs(context.dm)) {

@@ -212,7 +212,7 @@ void TestCliImport::failures_data()
         << QStringList{u"import"_s, u"pp.csv"_s, u"--format"_s, u"paipai"_s, u"--pictures"_s, u"none"_s}
         << u"当前导入图片目录不存在，请先选择正确的图片目录再导入数据！\nHOME/none\n"_s;
     QTest::newRow("missing folder") << QStringList{u"import-dir"_s, u"none"_s, u"--format"_s, u"taobao"_s}
-                                    << u"导入目录不存在：HOME/none\n"_s;
+                                    << u"查询导入文件失败，原因：导入目录不存在：HOME/none\n"_s;
     QTest::newRow("a folder without CSV files")
         << QStringList{u"import-dir"_s, u"empty"_s, u"--format"_s, u"taobao"_s}
         << u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！\n"_s;
@@ -340,6 +340,7 @@ void TestCliImport::convertRefusesAnExistingFile()
     const CliRun refused = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s});
     QCOMPARE(refused.status, 1);
     QVERIFY(refused.err.contains(u"--overwrite"_s));
+    QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList{u"0"_s}); // nothing imported
     QFile kept(out);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me"));

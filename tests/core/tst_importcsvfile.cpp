@@ -532,6 +532,8 @@ void TestImportCsvFile::rowFailures_data()
     QTest::newRow("a refused last row shows its own number")
         << refuse << QStringList{u"a"_s, u"b"_s, u"bad"_s} << QString() << 3 << u"refused"_s
         << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("a price the decimal column cannot hold")
+        << QString() << QStringList{u"a"_s, u"b"_s} << QString() << 2 << u"宝贝价格"_s << QStringList{u"a"_s};
     QTest::newRow("the store cannot be opened")
         << u"drop table BabyData"_s << QStringList{u"a"_s} << QString() << 0 << u"BabyData"_s << QStringList{};
 }
@@ -548,8 +550,12 @@ void TestImportCsvFile::rowFailures()
     if (!setup.isEmpty())
         store.exec(setup);
     QString text = test::Taobao4Captions().join(u'\t') + u"\r\n"_s;
+    const bool hugePrice = QString::fromLatin1(QTest::currentDataTag()).startsWith(u"a price");
     for (qsizetype i = 0; i < names.size(); ++i) {
-        text += test::ShopLine(test::Taobao4Captions(), {{u"宝贝名称"_s, names.at(i)}});
+        test::ShopValues values{{u"宝贝名称"_s, names.at(i)}};
+        if (hugePrice && i == 1)
+            values.insert(u"宝贝价格"_s, u"1e20"_s);
+        text += test::ShopLine(test::Taobao4Captions(), values);
         if (i == 1 && !surplus.isEmpty())
             text += u'\t' + surplus;
         text += u"\r\n"_s;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QTest>
 
 using namespace shopcsv;
@@ -83,6 +84,7 @@ private slots:
     void singleFileCategory();
     void folderWalk_data();
     void folderWalk();
+    void folderWalkGuards();
     void pictureFolders_data();
     void pictureFolders();
     void fileAndFolderShareACategory_data();
@@ -232,6 +234,31 @@ void TestImportRun::folderWalk_data()
         << ImportRange::SubOnly << QString() << suffix
         << QStringList{u"p_shoes_子目录/b.csv|b|p_shoes|b<-p_shoes"_s,
                        u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner|c<-p_inner"_s};
+}
+
+// A link back to an ancestor is not walked again; an empty or missing folder
+// is refused instead of scanning the working folder.
+void TestImportRun::folderWalkGuards()
+{
+    test::TestStore store;
+    const QString root = store.home.file(u"root"_s);
+    writeShopFiles(store, {{u"root/a.csv"_s, taobaoFile(u"a"_s)}});
+    QVERIFY(QFile::link(root, root + u"/again"_s));
+    FolderImport options;
+    options.folder = root;
+    options.importPictures = false;
+    qint64 top = 0;
+    QString error;
+    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    QCOMPARE(store.value(u"select count(*) from ImFile"_s), u"1"_s);
+
+    for (const QString &folder : {QString(), u"  "_s, store.home.file(u"none"_s)}) {
+        options.folder = folder;
+        const QString categories = store.value(u"select count(*) from Category"_s);
+        QVERIFY(!BuildImportJobList(store.dm, options, &top, &error));
+        QVERIFY2(error.startsWith(u"导入目录不存在："_s), qPrintable(error));
+        QCOMPARE(store.value(u"select count(*) from Category"_s), categories);
+    }
 }
 
 void TestImportRun::folderWalk()

@@ -123,6 +123,9 @@ void TestItemTables::taobaoToCommon_data()
     QTest::newRow("used, auction, buyer, warehouse")
         << common + QStringList{u"新旧程度=1"_s, u"出售方式='a'"_s, u"运费承担=1"_s, u"邮费模版ID=0"_s, u"放入仓库=-2"_s}
         << u"衬衫|3|12.5|p1|<null>|p3|<null>|<null>|/d/x.htm|二手|拍卖|1|浙江|杭州|7|买家|5|20|10|2|1|0|1|1|仓库|2010-1-1|M1|7|-1"_s;
+    QTest::newRow("sale type compared without case")
+        << common + QStringList{u"新旧程度=0"_s, u"出售方式='B'"_s, u"运费承担=2"_s, u"邮费模版ID=0"_s, u"放入仓库=0"_s}
+        << u"衬衫|3|12.5|p1|<null>|p3|<null>|<null>|/d/x.htm|全新|一口价|1|浙江|杭州|7|卖家|5|20|10|2|1|0|1|1|立即|2010-1-1|M1|7|-1"_s;
     QTest::newRow("idle, template, scheduled")
         << common + QStringList{u"新旧程度=2"_s, u"出售方式='a'"_s, u"运费承担=1"_s, u"邮费模版ID=5001234567"_s, u"放入仓库=1"_s}
         << u"衬衫|3|12.5|p1|<null>|p3|<null>|<null>|/d/x.htm|闲置|拍卖|1|浙江|杭州|7|模板|5|20|10|2|1|0|1|1|定时|2010-1-1|M1|7|-1"_s;
@@ -278,6 +281,9 @@ void TestItemTables::copyFromCommonOtherFormatsDoNothing()
     QString err;
     QVERIFY(CopyFromCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s, &err));
     QVERIFY(err.isEmpty());
+    QCOMPARE(store.value(u"select count(*) from BaseData"_s), u"1"_s);
+    // Nor does the way back delete common rows it would not rebuild.
+    QVERIFY(CopyToCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s, &err));
     QCOMPARE(store.value(u"select count(*) from BaseData"_s), u"1"_s);
     for (const QString &table : {u"BabyData"_s, u"PPData"_s, u"YAData"_s, u"BabyNewData"_s})
         QCOMPARE(store.value(u"select count(*) from "_s + table), u"0"_s);

@@ -177,12 +177,19 @@ void TestSettings::passwordNeverStored()
     QVERIFY(!text.contains(u"s3cret"_s));
     QVERIFY(text.contains(u"ConnString=Driver=QPSQL;Host=db;User=shop\r\n"_s));
     QCOMPARE(ConnectionStringWithoutSecrets(u"pwd=x"_s), QString());
-    QCOMPARE(ConnectionStringWithoutSecrets(u"a=1;PWD = x"_s), u"a=1;"_s);
+    QCOMPARE(ConnectionStringWithoutSecrets(u"a=1;PWD = x"_s), u"a=1"_s);
+    QCOMPARE(ConnectionStringWithoutSecrets(u"Provider=x;Jet OLEDB:Database Password=s1;Data Source=a.mdb;"_s),
+             u"Provider=x;Data Source=a.mdb;"_s);
+    QCOMPARE(ConnectionStringWithoutSecrets(u"User=u;Password=\"a;b\";Host=h"_s), u"User=u;Host=h"_s);
 }
 
 void TestSettings::iniFileEdits()
 {
     IniFile ini;
+    // A value is one line: a line break cannot write a section of its own.
+    ini.setValue(u"IMPORT"_s, u"ImFileName"_s, u"/tmp/x\n[ConnSet]\r\nConnString=evil"_s);
+    QCOMPARE(ini.lines(), (QStringList{u"[IMPORT]"_s, u"ImFileName=/tmp/x[ConnSet]ConnString=evil"_s}));
+    ini = IniFile();
     ini.setValue(u"A"_s, u"k"_s, u"1"_s);
     ini.setValue(u"a"_s, u"K"_s, u"2"_s);
     ini.setValue(u"B"_s, u"x"_s, u"\"quoted\""_s);

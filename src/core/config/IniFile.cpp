@@ -111,7 +111,11 @@ std::optional<QString> IniFile::value(QStringView section, QStringView key) cons
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QString newLine = key + QLatin1Char('=') + value;
+    // A value is one line: a line break in it would write keys or sections of its own.
+    QString oneLine = value;
+    oneLine.remove(QLatin1Char('\r'));
+    oneLine.remove(QLatin1Char('\n'));
+    const QString newLine = key + QLatin1Char('=') + oneLine;
     const SectionRange range = findSection(section);
     if (range.header < 0) {
         if (!m_lines.isEmpty() && !m_lines.constLast().trimmed().isEmpty())

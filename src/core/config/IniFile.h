@@ -20,6 +20,7 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
     std::optional<QString> value(QStringView section, QStringView key) const;
+    // Line breaks in the value are dropped: a value is one line of the file.
     void setValue(const QString &section, const QString &key, const QString &value);
 
     const QStringList &lines() const { return m_lines; }

@@ -267,11 +267,33 @@ bool Settings::SaveSettings(unsigned selector, QString *error) const
 
 QString ConnectionStringWithoutSecrets(const QString &connectionString)
 {
-    static const QRegularExpression secret(QStringLiteral("(^|;)\\s*(password|pwd)\\s*=[^;]*;?"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString out = connectionString;
-    out.replace(secret, QStringLiteral("\\1"));
-    return out;
+    // Split at ";" outside quotes; a part whose key names a password is left out
+    // ("Password", "Pwd", "Jet OLEDB:Database Password" and the like).
+    QStringList kept;
+    QString part;
+    QChar quote;
+    const auto flush = [&] {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        const bool secret = part.contains(QLatin1Char('='))
+                         && (key.endsWith(u"password", Qt::CaseInsensitive) || key.compare(u"pwd", Qt::CaseInsensitive) == 0);
+        if (!secret)
+            kept << part;
+        part.clear();
+    };
+    for (const QChar c : connectionString) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            flush();
+            continue;
+        }
+        part += c;
+    }
+    flush();
+    return kept.join(QLatin1Char(';'));
 }
 
 } // namespace shopcsv

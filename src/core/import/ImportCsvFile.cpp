@@ -235,13 +235,20 @@ private:
         switch (m_kinds.at(column)) {
         case ValueKind::Integer: {
             const auto number = readNumber(value);
-            const auto rounded = number ? roundHalfEven(*number) : std::nullopt;
-            return rounded ? QVariant(*rounded) : QVariant(QMetaType(QMetaType::LongLong));
+            if (!number)
+                return QVariant(QMetaType(QMetaType::LongLong));
+            const auto rounded = roundHalfEven(*number);
+            if (!rounded) // the column refuses it, as a database would
+                throw StoreError(outOfRange(column, value));
+            return QVariant(*rounded);
         }
         case ValueKind::Decimal: {
             const auto number = readNumber(value);
-            if (!number || std::fabs(*number) >= 1e12)
+            if (!number)
                 return QVariant(QMetaType(QMetaType::Double));
+            // DECIMAL(14,2) holds twelve digits before the point.
+            if (std::fabs(*number) >= 1e12)
+                throw StoreError(outOfRange(column, value));
             return std::nearbyint(*number * 100.0) / 100.0;
         }
         case ValueKind::ShopCategories: {
@@ -268,6 +275,11 @@ private:
             break;
         }
         return emptyNotNull(value.toString());
+    }
+
+    QString outOfRange(int column, QStringView value) const
+    {
+        return QStringLiteral("数值超出了列“%1”的范围：%2").arg(m_columns.at(column), value.toString());
     }
 
     QString writeDescription(const QString &text)

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -167,15 +168,25 @@ bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &targ
     return ImportCsvFile(dm, path, *categoryId, progress, pictures, format, error);
 }
 
-bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
+namespace {
+
+// The folders entered so far (as their real paths): a link back to an
+// ancestor is not entered again.
+using VisitedFolders = QSet<QString>;
+
+bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
                         const QString &suffix, const QString &givenFolder, PictureFolderMode mode,
                         bool importPictures, int level, ImportRange range, qint64 parentId, const QString &extension,
-                        QString *error)
+                        VisitedFolders &visited, QString *error)
 {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || visited.contains(real))
+        return true;
+    visited.insert(real);
     try {
-        // Sorted by name, as the Windows file systems list them.
+        // Sorted by name without regard to case, as the Windows file systems list them.
         const QFileInfoList entries = QDir(folder).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo &entry : entries) {
             const QString entryName = entry.fileName();
             const bool isFolder = entry.isDir();
@@ -207,8 +218,8 @@ bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
                     id = FindCategoryByPath(dm, path + extension);
                 if (id < 0)
                     id = AddCategory(dm, name, path, parentId, CommonView, false);
-                if (!CollectImportFiles(dm, JoinPath(folder, entryName), name, prefix, suffix, givenFolder, mode,
-                                        importPictures, level + 1, range, id, extension, error))
+                if (!collectImportFiles(dm, JoinPath(folder, entryName), name, prefix, suffix, givenFolder, mode,
+                                        importPictures, level + 1, range, id, extension, visited, error))
                     return false;
             }
         }
@@ -219,9 +230,26 @@ bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
     return true;
 }
 
+} // namespace
+
+bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
+                        const QString &suffix, const QString &givenFolder, PictureFolderMode mode,
+                        bool importPictures, int level, ImportRange range, qint64 parentId, const QString &extension,
+                        QString *error)
+{
+    VisitedFolders visited;
+    return collectImportFiles(dm, folder, folderCategoryName, prefix, suffix, givenFolder, mode, importPictures,
+                              level, range, parentId, extension, visited, error);
+}
+
 bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error)
 {
     const QString folder = withoutTrailingSeparators(options.folder.trimmed());
+    // An empty field would scan the working folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("导入目录不存在：") + folder;
+        return false;
+    }
     // The top category's name: the folder's, or the chosen category's own.
     QString name = FileNameOf(folder);
     try {

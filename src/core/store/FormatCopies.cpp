@@ -57,7 +57,7 @@ ColumnMap commonFromTaobao(const SqlDialect &d)
         {QStringLiteral("商品描述"), QStringLiteral("宝贝描述")},
         {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 = 0"), text("全新"),
                                          iif(QStringLiteral("新旧程度 = 1"), text("二手"), text("闲置")))},
-        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = 'b'"), text("一口价"), text("拍卖"))},
+        {QStringLiteral("出售方式"), iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), text("一口价"), text("拍卖"))},
         {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
         {QStringLiteral("省"), QStringLiteral("省")},
         {QStringLiteral("市"), QStringLiteral("城市")},
@@ -96,7 +96,7 @@ ColumnMap commonFromPaipai(const SqlDialect &d)
         {QStringLiteral("图片5"), QStringLiteral("图片5")},
         {QStringLiteral("商品描述"), QStringLiteral("商品详情")},
         {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 = '1'"), text("全新"), text("二手"))},
-        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = 'b'"), text("一口价"), text("拍卖"))},
+        {QStringLiteral("出售方式"), iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), text("一口价"), text("拍卖"))},
         {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
         {QStringLiteral("省"), QStringLiteral("省")},
         {QStringLiteral("市"), QStringLiteral("市")},
@@ -253,7 +253,7 @@ ColumnMap taobao5FromTaobao4(const SqlDialect &d)
         {QStringLiteral("新旧程度"),
          d.iif(QStringLiteral("新旧程度=0"), QStringLiteral("1"),
                d.iif(QStringLiteral("新旧程度=2"), QStringLiteral("2"), QStringLiteral("3")))},
-        {QStringLiteral("出售方式"), d.iif(QStringLiteral("出售方式='b'"), QStringLiteral("1"), QStringLiteral("2"))},
+        {QStringLiteral("出售方式"), d.iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), QStringLiteral("1"), QStringLiteral("2"))},
         {QStringLiteral("运费承担"), d.iif(QStringLiteral("运费承担=1"), QStringLiteral("2"), QStringLiteral("1"))},
         {QStringLiteral("放入仓库"),
          d.iif(QStringLiteral("放入仓库=0"), QStringLiteral("1"),
@@ -348,6 +348,10 @@ bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStrin
 {
     if (!IsIdList(idList))
         return refuse(idList, err);
+    // Only Taobao 4 and Paipai rows rebuild common rows: for any other format
+    // the old common rows are kept rather than deleted with nothing in their place.
+    if (format != ShopFormat::Taobao4 && format != ShopFormat::Paipai)
+        return true;
     const SqlDialect &d = dm.dialect();
     return inTransaction(dm, err, [&] {
         dm.execOrThrow(QStringLiteral("Delete From BaseData Where cID in (") + idList + QLatin1Char(')'));
@@ -363,8 +367,6 @@ bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStrin
                                          idList));
             source = QStringLiteral("PPData");
             sourceKey = QStringLiteral("pID");
-        } else {
-            return;
         }
         // Only the common rows just made: TmpID values of other sources and
         // categories name rows of other tables.

@@ -124,6 +124,11 @@ QString SqlDialect::iif(const QString &condition, const QString &whenTrue, const
          + QLatin1Char(')');
 }
 
+QString SqlDialect::equalsIgnoringCase(const QString &column, const QString &literal) const
+{
+    return QStringLiteral("lower(") + column + QStringLiteral(") = lower(") + literal + QLatin1Char(')');
+}
+
 QString SqlDialect::isTrue(const QString &column) const
 {
     return QStringLiteral("(") + column + QStringLiteral(" <> 0)");

@@ -36,6 +36,8 @@ public:
 
     // IIf(condition, whenTrue, whenFalse).
     virtual QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const;
+    // column = literal, letters compared without case as Jet compares text.
+    virtual QString equalsIgnoringCase(const QString &column, const QString &literal) const;
     // True when a bit column holds true.
     virtual QString isTrue(const QString &column) const;
     // Text pieces joined into one text.
