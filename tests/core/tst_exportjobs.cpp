@@ -220,6 +220,13 @@ void TestExportJobs::existingFiles()
     options.exportPictures = false;
     QString error;
     QVERIFY(BuildExportJobs(shop.store.dm, listed, options, &error));
+    // No folder, no jobs: the files would land in the working folder.
+    ExportJobListOptions noFolder = options;
+    noFolder.exportFolder = u"  "_s;
+    QString refused;
+    QVERIFY(!BuildExportJobs(shop.store.dm, listed, noFolder, &refused));
+    QCOMPARE(refused, u"请先选择导出目录！"_s);
+    QCOMPARE(ListExportJobs(shop.store.dm).size(), 3); // the list built before stays
 
     QStringList asked;
     const ExistingFileQuestion ask = [&](const QString &text) {

@@ -28,6 +28,7 @@ private slots:
     void unreadableSettingsStopStartup();
     void missingDriverAsksAboutHelpPage();
     void trayMinimiseAndRestore();
+    void withoutTrayMinimiseIsPlain();
 };
 
 void TestStartup::firstStartCreatesDatabase()
@@ -110,6 +111,7 @@ void TestStartup::trayMinimiseAndRestore()
     RunningApplication app = StartApplication(prompts);
     QVERIFY(app.window);
     TMainFrm &w = *app.window;
+    w.TrayAvailable = [] { return true; };
     w.show();
     QVERIFY(!w.trayIcon()->isVisible());
     QCOMPARE(w.trayIcon()->toolTip(), w.windowTitle());
@@ -131,6 +133,21 @@ void TestStartup::trayMinimiseAndRestore()
     QSignalSpy terminate(&w, &TMainFrm::terminateRequested);
     exitAction->trigger();
     QCOMPARE(terminate.size(), 1);
+}
+
+void TestStartup::withoutTrayMinimiseIsPlain()
+{
+    test::TestHome home;
+    test::ScriptedPrompts prompts;
+    RunningApplication app = StartApplication(prompts);
+    QVERIFY(app.window);
+    TMainFrm &w = *app.window;
+    w.TrayAvailable = [] { return false; };
+    w.show();
+    w.MinimizeToTray();
+    QVERIFY(!w.trayIcon()->isVisible());
+    QVERIFY(w.isVisible()); // still on the task bar, where it can be restored
+    QVERIFY(w.windowState() & Qt::WindowMinimized);
 }
 
 QTEST_MAIN(TestStartup)

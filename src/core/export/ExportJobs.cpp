@@ -102,6 +102,11 @@ bool BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobLis
     trimmed.prefix = options.prefix.trimmed();
     trimmed.suffix = options.suffix.trimmed();
     trimmed.givenFolder = options.givenFolder.trimmed();
+    // An empty folder would put the files into the working folder.
+    if (trimmed.exportFolder.isEmpty()) {
+        *error = QStringLiteral("请先选择导出目录！");
+        return false;
+    }
     if (!ClearExportJobs(dm, error))
         return false;
     try {

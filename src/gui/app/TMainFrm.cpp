@@ -365,6 +365,12 @@ void TMainFrm::OpenSitePage(const QString &relativePath)
 
 void TMainFrm::MinimizeToTray()
 {
+    // Without a notification area the icon never shows and nothing could bring
+    // a hidden window back: minimise as usual instead.
+    if (!TrayAvailable || !TrayAvailable()) {
+        showMinimized();
+        return;
+    }
     m_tray->show();
     hide();
     m_tray->showMessage(QStringLiteral("提示！已经最小化到这里。"),
@@ -401,7 +407,8 @@ void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Once the tray icon is on, minimising by any means hides to the tray.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible()
+        && TrayAvailable && TrayAvailable())
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
 }
 

@@ -3,6 +3,7 @@
 #include "store/ShopFormat.h"
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 #include <QString>
 
 #include <exception>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class QLabel;
-class QSystemTrayIcon;
 class QMenu;
 
 namespace shopcsv {
@@ -90,6 +90,9 @@ public:
     // message, and the window goes on.
     void RunGuarded(const std::function<void()> &handler);
     static QString ExceptionText(const std::exception &e);
+
+    // Whether the desktop has a notification area for the tray icon.
+    std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 
     // Receives the error text of every store operation that reports one.
     QString LastStoreError;

@@ -51,7 +51,7 @@ QString QtUserPrompts::openFileName(QWidget *parent, const QString &caption, con
 QString QtUserPrompts::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtUserPrompts::existingDirectory(QWidget *parent, const QString &caption, const QString &dir)

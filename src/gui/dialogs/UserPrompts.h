@@ -12,6 +12,17 @@ namespace shopcsv {
 
 // Every message box, file dialog and hand-over to the desktop goes through
 // this interface, so that tests answer them from a script and never block.
+// The file filter of the CSV file choosers: shop files, or any file.
+inline QString CsvFileFilter()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("逗号分隔符文件 (*.csv);;All Files (*.*)");
+#else
+    // "*.*" would hide every file without an extension.
+    return QStringLiteral("逗号分隔符文件 (*.csv);;All Files (*)");
+#endif
+}
+
 class UserPrompts
 {
 public:
@@ -29,7 +40,8 @@ public:
     // (TMyMessageDlgFrm); a dismissed window gives Cancel.
     virtual ExistingFileChoice existingFileChoice(QWidget *parent, const QString &text) = 0;
 
-    // File dialogs; an empty text when the user cancels.
+    // File dialogs; an empty text when the user cancels. Choosing an existing
+    // file to save asks nothing: the caller asks its own question about it.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,

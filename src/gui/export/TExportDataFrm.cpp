@@ -348,7 +348,7 @@ void TExportDataFrm::UpdateGivenFolder()
 void TExportDataFrm::btnExFileBrowse()
 {
     QString file = m_prompts.saveFileName(
-        this, QString(), ui->btnExFile->text(), QStringLiteral("逗号分隔符文件 (*.csv);;All Files (*.*)"));
+        this, QString(), ui->btnExFile->text(), CsvFileFilter());
     if (file.isEmpty())
         return;
     if (file.right(3).compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)

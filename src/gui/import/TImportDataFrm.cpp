@@ -280,7 +280,7 @@ void TImportDataFrm::layoutGrid()
 void TImportDataFrm::browseFile()
 {
     QString name = m_prompts.openFileName(
-        this, QStringLiteral("打开"), ui->btnImFile->text(), QStringLiteral("逗号分隔符文件 (*.csv);;All Files (*.*)"));
+        this, QStringLiteral("打开"), ui->btnImFile->text(), CsvFileFilter());
     if (name.isEmpty())
         return;
     name = QDir::toNativeSeparators(name);
@@ -338,7 +338,7 @@ bool TImportDataFrm::importSingleFile(QString *error)
     const ImportTarget target { ui->rbImFile_CatExi->isChecked(), chosenCategory(*ui->cbbImFile_CatExi),
         ui->chkImFile_CatRep->isChecked() };
     const std::unique_ptr<TProgressFrm> progress
-        = progressWindow<TProgressFrm>(QStringLiteral("ProgressFrm"), &m_window);
+        = progressWindow<TProgressFrm>(QStringLiteral("ProgressFrm"), this);
     progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
     progress->show();
     const bool ok = ImportSingleFile(m_dm, ui->btnImFile->text(), target, ui->chkImFile_ImageCheck->isChecked(),
@@ -351,7 +351,7 @@ bool TImportDataFrm::importSingleFile(QString *error)
 bool TImportDataFrm::importJobList(QString *error)
 {
     const std::unique_ptr<TMulProgressFrm> progress
-        = progressWindow<TMulProgressFrm>(QStringLiteral("MulProgressFrm"), &m_window);
+        = progressWindow<TMulProgressFrm>(QStringLiteral("MulProgressFrm"), this);
     progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
     progress->show();
     const bool ok = ImportJobList(m_dm, m_format, RunProgress { &progress->runSink(), &progress->fileSink() }, error);
