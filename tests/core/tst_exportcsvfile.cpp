@@ -360,13 +360,15 @@ void TestExportCsvFile::taobao5Staging()
 {
     Shop shop;
     const qint64 other = shop.store.addCategory(u"别的"_s);
-    // Left behind by a failed import: stale rows of the category and of another one.
+    // Staged by imports that run beside the export (or failed): rows of the
+    // category and of another one. The export neither writes nor removes them.
     shop.store.exec(
-        u"insert into BabyNewData(宝贝名称, cID) values('stale', ?), ('elsewhere', ?)"_s, { shop.category, other });
+        u"insert into BabyNewData(宝贝名称, cID) values('staged', ?), ('elsewhere', ?)"_s, { shop.category, other });
     const ExportFileRequest r = shop.request(u"t5.csv"_s, ShopFormat::Taobao5);
     QVERIFY(shop.run(r));
     QCOMPARE(readAll(r.filePath), expected(u"taobao5.csv"_s));
-    QCOMPARE(shop.store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+    QCOMPARE(shop.store.rows(u"select 宝贝名称 from BabyNewData order by ID"_s),
+        (QStringList { u"staged"_s, u"elsewhere"_s }));
 }
 
 void TestExportCsvFile::taobao5AllCategories()

@@ -1,5 +1,7 @@
 #include "export/ExportCsvFile.h"
 
+#include "config/FaultPoint.h"
+#include "config/Messages.h"
 #include "config/PathUtils.h"
 #include "config/ProgressSink.h"
 #include "content/PictureCopier.h"
@@ -23,6 +25,7 @@
 #include <QSysInfo>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shopcsv {
@@ -136,11 +139,12 @@ public:
         const qint64 written = m_file.write(data, size);
         m_buffer.clear();
         if (written < 0) {
-            *error = QStringLiteral("写入文件失败！");
+            *error = QStringLiteral("写入文件失败！") + crlf + PathAndReason(m_file.fileName(), m_file.errorString());
             return false;
         }
         if (written != size) {
-            *error = QStringLiteral("写入文件大小不符！");
+            *error
+                = QStringLiteral("写入文件大小不符！") + crlf + PathAndReason(m_file.fileName(), m_file.errorString());
             return false;
         }
         return true;
@@ -162,19 +166,17 @@ QString fromAndWhere(const TDm &dm, ShopFormat format, qint64 categoryId, int ra
     return text;
 }
 
-// Fills the staging table with the Taobao rows to export. All categories
-// stage every category that has Taobao rows.
-bool fillStaging(TDm &dm, qint64 categoryId, QString *error)
+// Fills the staging table with the Taobao rows to export, under the run's
+// own mark. All categories stage every category that has Taobao rows.
+bool fillStaging(TDm &dm, qint64 categoryId, qint64 mark, QString *error)
 {
     QString idList;
-    QString stale = QStringLiteral("Delete From BabyNewData");
     if (categoryId != 0) {
         idList = QString::number(categoryId);
-        stale += QStringLiteral(" where cID in (") + idList + QLatin1Char(')');
     } else {
         QSqlQuery ids = dm.AdqExec();
         if (!ids.exec(QStringLiteral("select distinct cID from BabyData where cID is not null"))) {
-            *error = TDm::errorText(ids.lastError());
+            *error = dm.failureText(ids.lastError());
             return false;
         }
         QList<qint64> all;
@@ -182,29 +184,35 @@ bool fillStaging(TDm &dm, qint64 categoryId, QString *error)
             all.append(ids.value(0).toLongLong());
         idList = JoinIds(all);
     }
-    // A Taobao 5 import that failed may have left rows of these categories behind.
-    if (!dm.exec(stale, error))
-        return false;
     if (idList.isEmpty())
         return true;
-    return CopyBabyDataToStaging(dm, idList, error);
+    return CopyBabyDataToStaging(dm, idList, mark, error);
 }
 
-// Steps 1 and 2: the format's table holds the category's items afterwards.
-bool prepareRows(TDm &dm, const ExportFileRequest &request, bool *staged, QString *error)
+// Steps 1 and 2: the format's table holds the category's items afterwards;
+// a Taobao 5 run reads its rows from the staging table under *mark.
+bool prepareRows(
+    TDm &dm, const ExportFileRequest &request, ProgressSink *waiting, std::optional<qint64> *mark, QString *error)
 {
     try {
-        if (!CategoryHasItems(dm, request.format, request.categoryId)
-            && !CopyFromCommonTable(dm, request.format, QString::number(request.categoryId), error))
-            return false;
+        if (!CategoryHasItems(dm, request.format, request.categoryId)) {
+            // Asked again under the write lock: two runs on a category that
+            // only has common rows copy them once.
+            StoreTransaction transaction(dm, waiting);
+            if (!CategoryHasItems(dm, request.format, request.categoryId)
+                && !CopyFromCommonTable(dm, request.format, QString::number(request.categoryId), error))
+                return false;
+            if (!transaction.commit(error))
+                return false;
+        }
     } catch (const StoreError &e) {
         *error = e.message();
         return false;
     }
     if (request.format != ShopFormat::Taobao5)
         return true;
-    *staged = true;
-    return fillStaging(dm, request.categoryId, error);
+    *mark = NewStagingMark();
+    return fillStaging(dm, request.categoryId, **mark, error);
 }
 
 class CsvWriterRun
@@ -219,24 +227,20 @@ public:
 
     bool run(QString *error)
     {
-        bool staged = false;
-        bool ok = prepareRows(m_dm, m_request, &staged, error) && write(error);
-        if (staged) {
+        bool ok = prepareRows(m_dm, m_request, m_progress, &m_stagingMark, error) && write(error);
+        if (m_stagingMark) {
             QString clearError;
-            if (!ClearStaging(m_dm, &clearError) && ok) {
+            if (!ClearStaging(m_dm, *m_stagingMark, &clearError) && ok) {
                 *error = clearError;
                 ok = false;
             }
         }
-        // Only a run that succeeded as a whole replaces the target.
+        FaultPoint("export-written");
+        // Only a run that succeeded as a whole puts the file under the
+        // target's name; a failed one leaves the target as it was.
         if (ok && m_saveFile && !m_saveFile->commit()) {
-            *error = QStringLiteral("写入文件失败！");
+            *error = writeFailed(m_saveFile->errorString());
             ok = false;
-        }
-        if (m_plainFile) {
-            m_plainFile->close();
-            if (!ok && m_newFile)
-                m_plainFile->remove();
         }
         return ok;
     }
@@ -253,37 +257,52 @@ private:
         return true;
     }
 
-    // Append mode: the existing file. Create mode: a new file is written in
-    // place and removed when the run fails; an existing one is replaced by a
-    // temporary file beside it (synced to the disk) only when the run succeeds.
+    QString writeFailed(const QString &systemText) const
+    {
+        return QStringLiteral("写入文件失败！") + crlf + PathAndReason(m_request.filePath, systemText);
+    }
+
+    // The file is written as a temporary file beside the target, which
+    // replaces the target (synced to the disk) only when the run succeeds:
+    // a kill or a full disk never leaves a partial file under its name. A
+    // merge first copies the old file into it, so a failed merge leaves the
+    // old file byte for byte.
     QFileDevice *open(QString *error)
     {
-        QFileDevice *file = nullptr;
-        bool opened = false;
-        if (appends(m_request)) {
-            m_plainFile = std::make_unique<QFile>(m_request.filePath);
-            opened = m_plainFile->open(QIODevice::WriteOnly | QIODevice::Append);
-            file = m_plainFile.get();
-        } else {
-            m_create = true;
-            if (!QFileInfo::exists(m_request.filePath)) {
-                m_plainFile = std::make_unique<QFile>(m_request.filePath);
-                m_newFile = m_plainFile->open(QIODevice::WriteOnly | QIODevice::NewOnly);
-                opened = m_newFile;
-                file = m_plainFile.get();
-            }
-            if (!opened) {
-                m_plainFile.reset();
-                m_saveFile = std::make_unique<QSaveFile>(m_request.filePath);
-                opened = m_saveFile->open(QIODevice::WriteOnly);
-                file = m_saveFile.get();
-            }
-        }
-        if (!opened) {
-            *error = QStringLiteral("打开写入文件失败！");
+        m_saveFile = std::make_unique<QSaveFile>(m_request.filePath);
+        if (!m_saveFile->open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("打开写入文件失败！") + crlf
+                + PathAndReason(m_request.filePath, m_saveFile->errorString());
             return nullptr;
         }
-        return file;
+        m_create = !appends(m_request);
+        if (!m_create && !copyOldFile(error))
+            return nullptr;
+        return m_saveFile.get();
+    }
+
+    bool copyOldFile(QString *error)
+    {
+        QFile old(m_request.filePath);
+        if (!old.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("打开写入文件失败！") + crlf + PathAndReason(m_request.filePath, old.errorString());
+            return false;
+        }
+        QByteArray chunk;
+        for (;;) {
+            chunk = old.read(1 << 20);
+            if (chunk.isEmpty())
+                break;
+            if (m_saveFile->write(chunk) != chunk.size()) {
+                *error = writeFailed(m_saveFile->errorString());
+                return false;
+            }
+        }
+        if (old.error() != QFileDevice::NoError) {
+            *error = QStringLiteral("打开写入文件失败！") + crlf + PathAndReason(m_request.filePath, old.errorString());
+            return false;
+        }
+        return true;
     }
 
     QString headerText(const QStringList &columns) const
@@ -323,7 +342,8 @@ private:
             return false;
 
         const ShopFormat format = m_request.format;
-        const QString tail = fromAndWhere(m_dm, format, m_request.categoryId, m_request.range);
+        const QString tail
+            = fromAndWhere(m_dm, format, m_stagingMark ? *m_stagingMark : m_request.categoryId, m_request.range);
         qint64 total = 0;
         try {
             total = m_dm.scalar(QStringLiteral("select count(*)") + tail).toLongLong();
@@ -333,7 +353,7 @@ private:
         }
         QSqlQuery query = m_dm.AdqExec();
         if (!query.exec(SelectListOfKind(format, true) + tail)) {
-            *error = TDm::errorText(query.lastError());
+            *error = m_dm.failureText(query.lastError());
             return false;
         }
         if (total == 0 || !query.next()) {
@@ -393,6 +413,8 @@ private:
             }
             if (!writer.write(QByteArray(), line, error))
                 return false;
+            if (done == 0)
+                FaultPoint("export-record-written");
             ++done;
             if (m_progress) {
                 m_progress->setPosition(done);
@@ -401,11 +423,7 @@ private:
             }
         } while (query.next());
         if (query.lastError().isValid()) {
-            *error = TDm::errorText(query.lastError());
-            return false;
-        }
-        if (m_plainFile && !m_plainFile->flush()) {
-            *error = QStringLiteral("写入文件失败！");
+            *error = m_dm.failureText(query.lastError());
             return false;
         }
         return true;
@@ -416,9 +434,8 @@ private:
     ProgressSink *m_progress;
     PictureCopier *m_copier;
     bool m_create = false;
-    bool m_newFile = false;
+    std::optional<qint64> m_stagingMark;
     std::unique_ptr<QSaveFile> m_saveFile;
-    std::unique_ptr<QFile> m_plainFile;
 };
 
 } // namespace

@@ -59,6 +59,7 @@ public:
 
     // The next physical line into line (its values are views, see ShopCsvValue).
     // End and Failed close the reader; on Failed error receives the row failure message.
+    // A file that ends inside a quoted value fails, naming the line where the value began.
     Next next(ShopCsvLine *line, QString *error);
     // Releases the file; the figures below stay readable until the next open().
     void close();
@@ -85,6 +86,7 @@ private:
     bool readChunk(bool wholeChunk);
     void compact();
     bool findLineBreak(qsizetype *end, qsizetype *breakLength);
+    qint64 openQuoteLine() const;
     void splitLine(QStringView text, ShopCsvLine *line);
     Next fail(const QString &message, QString *error);
     void release();
@@ -113,6 +115,8 @@ private:
     qsizetype m_lineStart = 0;
     qsizetype m_scan = 0; // where the search for the line break goes on
     bool m_oddQuotes = false; // parity of the double quotes from m_lineStart to m_scan
+    qint64 m_quotedBreaks = 0; // line breaks inside quotes from m_lineStart to m_scan
+    qint64 m_physicalLine = 1; // the file's line (from 1) at m_lineStart
 
     qint64 m_recordsStarted = 0;
     int m_column = 0;
