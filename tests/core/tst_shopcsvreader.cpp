@@ -549,6 +549,8 @@ void TestShopCsvReader::openQuoteAtTheEnd_data()
         << QStringList { u"+0=1|1=\"x\\r\\ny\"|2=3"_s } << qint64(2) << 4;
     QTest::newRow("opened after a closed value of the same record")
         << youa << u"a\tb\tc\n1\t\"p\nq\"\t\"open\nx\n"_s << QStringList() << qint64(1) << 3;
+    QTest::newRow("doubled quotes after it open nothing")
+        << youa << u"a\tb\tc\n1\t\"open\t\"\"\n2\t\"\"\t3\n"_s << QStringList() << qint64(1) << 2;
     QTest::newRow("in a continuation line")
         << youa << u"a\tb\tc\n1\t2\n\"3\n"_s << QStringList { u"+0=1|1=2"_s } << qint64(1) << 3;
     QTest::newRow("taobao 5: the three header lines count")

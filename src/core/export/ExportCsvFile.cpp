@@ -14,6 +14,7 @@
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QStringEncoder>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -111,6 +113,16 @@ void appendNumber(QString &line, const QVariant &value)
     }
 }
 
+// The reason of a failed write. Qt keeps none for a write that stopped part
+// way (on a full disk): then the system's error of that write is it.
+QString writeReason(const QFileDevice &file, int systemError)
+{
+    const QString text = file.errorString();
+    if (text != QBuffer().errorString() || systemError == 0)
+        return text;
+    return qt_error_string(systemError);
+}
+
 // The whole file or the records of one line, as UTF-16LE code units, each
 // handed to the file in one write call.
 class LineWriter
@@ -136,15 +148,18 @@ public:
             data = m_buffer.constData();
             size = m_buffer.size();
         }
+        errno = 0;
         const qint64 written = m_file.write(data, size);
+        const int systemError = errno;
         m_buffer.clear();
         if (written < 0) {
-            *error = QStringLiteral("写入文件失败！") + crlf + PathAndReason(m_file.fileName(), m_file.errorString());
+            *error = QStringLiteral("写入文件失败！") + crlf
+                + PathAndReason(m_file.fileName(), writeReason(m_file, systemError));
             return false;
         }
         if (written != size) {
-            *error
-                = QStringLiteral("写入文件大小不符！") + crlf + PathAndReason(m_file.fileName(), m_file.errorString());
+            *error = QStringLiteral("写入文件大小不符！") + crlf
+                + PathAndReason(m_file.fileName(), writeReason(m_file, systemError));
             return false;
         }
         return true;
@@ -237,10 +252,16 @@ public:
         }
         FaultPoint("export-written");
         // Only a run that succeeded as a whole puts the file under the
-        // target's name; a failed one leaves the target as it was.
-        if (ok && m_saveFile && !m_saveFile->commit()) {
-            *error = writeFailed(m_saveFile->errorString());
-            ok = false;
+        // target's name; a failed one leaves the target as it was. A write
+        // that fails shows at the flush (commit() would forget its reason).
+        if (ok && m_saveFile) {
+            errno = 0;
+            const bool flushed = m_saveFile->flush();
+            const int systemError = errno;
+            if (!flushed || !m_saveFile->commit()) {
+                *error = writeFailed(writeReason(*m_saveFile, flushed ? 0 : systemError));
+                ok = false;
+            }
         }
         return ok;
     }
@@ -293,8 +314,9 @@ private:
             chunk = old.read(1 << 20);
             if (chunk.isEmpty())
                 break;
+            errno = 0;
             if (m_saveFile->write(chunk) != chunk.size()) {
-                *error = writeFailed(m_saveFile->errorString());
+                *error = writeFailed(writeReason(*m_saveFile, errno));
                 return false;
             }
         }

@@ -199,6 +199,13 @@ public:
         commit();
     }
 
+    // The row assembled so far, stored when it is complete.
+    void storePending()
+    {
+        if (m_hasRow)
+            storeRow();
+    }
+
     // A failure: the row being assembled is not stored, the rows stored
     // before it are kept.
     void fail()
@@ -487,6 +494,9 @@ bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, Progress
         for (;;) {
             const ShopCsvReader::Next next = reader.next(&line, error);
             if (next == ShopCsvReader::Next::Failed) {
+                // A complete record before the failing one is kept, as when a later record is refused.
+                if (reader.nextLineStartsRecord())
+                    rows.storePending();
                 rows.fail();
                 return false;
             }

@@ -145,10 +145,14 @@ qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget 
     if (target.existingId <= 0)
         throw StoreError(NoExistingCategoryMessage());
     const QString name = target.replaceName ? fileName : categoryNameOf(dm, target.existingId);
-    if (deferred)
-        *deferred = { target.existingId, name, filePath };
-    else
+    if (deferred) {
+        // The rows wait in a hidden category of their own: whatever becomes
+        // of the import, the chosen category shows nothing half-done.
+        const qint64 staging = AddCategory(dm, fileName, filePath, 0, CommonView, false);
+        *deferred = { target.existingId, name, filePath, staging };
+    } else {
         UpdateCategory(dm, QString::number(target.existingId), name, filePath, CommonView);
+    }
     return target.existingId;
 }
 
@@ -169,7 +173,8 @@ bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &targ
         pictures.sourceFolder = pictureFolder.trimmed();
         pictures.targetFolder = PictureStoreFolder();
     }
-    return ImportCsvFile(dm, path, *categoryId, progress, pictures, format, error);
+    const qint64 into = deferred && deferred->stagedIn != 0 ? deferred->stagedIn : *categoryId;
+    return ImportCsvFile(dm, path, into, progress, pictures, format, error);
 }
 
 namespace {
@@ -327,6 +332,10 @@ bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error
         if (ids.isEmpty()) {
             *error = QStringLiteral("分类%1不存在").arg(categoryId);
             return false;
+        }
+        if (update.stagedIn != 0) {
+            MoveCategoryItems(dm, update.stagedIn, update.id);
+            DeleteCategories(dm, QString::number(update.stagedIn));
         }
         if (update.id != 0)
             UpdateCategory(dm, QString::number(update.id), update.name, update.path, CommonView);

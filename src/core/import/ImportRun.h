@@ -42,6 +42,9 @@ struct CategoryUpdate
     qint64 id = 0;
     QString name;
     QString path;
+    // The hidden category that holds the imported rows until the final steps
+    // move them into the category; 0: they went into it directly.
+    qint64 stagedIn = 0;
 };
 
 // Progress of a run over a job list: the run as a whole and the file in hand.
@@ -71,7 +74,8 @@ QString ProposedPictureFolder(const QString &csvPath);
 // The category that receives a single file: a new hidden one named after the
 // file, or the chosen one renamed (or not) and pointed at the file. With
 // deferred given, the chosen one's change goes there instead, for
-// FinishImport. Throws StoreError.
+// FinishImport, and the rows are imported into a hidden category (stagedIn)
+// that the final steps empty into the chosen one. Throws StoreError.
 qint64 PrepareFileCategory(
     TDm &dm, const QString &filePath, const ImportTarget &target, CategoryUpdate *deferred = nullptr);
 
@@ -98,8 +102,9 @@ bool BuildImportJobList(
 // the first failing file with its message.
 bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QString *error);
 
-// After a successful import, in one transaction: the update of an existing
-// category is written, the category and its descendants become visible, their
+// After a successful import, in one transaction: the rows of a staging
+// category move into the existing one and its update is written, the
+// category and its descendants become visible, their
 // staged Taobao 5 rows move into BabyData (format back to Taobao4), and their
 // common rows are rebuilt. After a failure or a crash nothing of it is done:
 // the categories stay hidden (or as they were).

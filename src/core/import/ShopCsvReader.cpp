@@ -401,7 +401,7 @@ ShopCsvReader::Next ShopCsvReader::next(ShopCsvLine *line, QString *error)
         }
         if (m_oddQuotes) {
             // The file ends inside a quoted value: its rows would be lost unseen.
-            const qint64 record = m_recordsStarted + (m_recordsStarted == 0 || m_column >= m_columnCount ? 1 : 0);
+            const qint64 record = m_recordsStarted + (nextLineStartsRecord() ? 1 : 0);
             return fail(
                 rowFailureMessage(m_path, record, QStringLiteral("第%1行的引号没有结束").arg(openQuoteLine())), error);
         }
@@ -418,7 +418,8 @@ ShopCsvReader::Next ShopCsvReader::next(ShopCsvLine *line, QString *error)
 }
 
 // The file's line (from 1) of the quote that opens the value left open at the
-// end of the file: the last quote that makes the count of quotes odd.
+// end of the file: the last quote that makes the count of quotes odd, where a
+// doubled quote inside the value ("") opens nothing.
 qint64 ShopCsvReader::openQuoteLine() const
 {
     const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
@@ -426,13 +427,16 @@ qint64 ShopCsvReader::openQuoteLine() const
     const bool twoCharacters = m_lineBreak.size() == 2;
     const char16_t lineBreak = m_lineBreak.isEmpty() ? u'\n' : m_lineBreak.at(0).unicode();
     bool odd = false;
+    qsizetype closedAt = -2;
     qint64 breaks = 0;
     qint64 opened = 0;
     for (qsizetype i = m_lineStart; i < size; ++i) {
         const char16_t c = text[i];
         if (c == Quote) {
             odd = !odd;
-            if (odd)
+            if (!odd)
+                closedAt = i;
+            else if (closedAt != i - 1)
                 opened = breaks;
         } else if (c == lineBreak && (!twoCharacters || (i + 1 < size && text[i + 1] == u'\n'))) {
             ++breaks;

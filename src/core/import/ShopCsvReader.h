@@ -70,6 +70,8 @@ public:
     bool lacksMarketPrice() const { return m_lacksMarketPrice; }
     // Records begun so far: the number after "出错行号：" and the progress position.
     qint64 recordsStarted() const { return m_recordsStarted; }
+    // Whether the next line begins a record (the current one has all its columns).
+    bool nextLineStartsRecord() const { return m_recordsStarted == 0 || m_column >= m_columnCount; }
     QString path() const { return m_path; }
 
     // The message of a failure while reading or storing a file's rows.

@@ -102,6 +102,17 @@ void DeleteCategoryItems(TDm &dm, const QString &idList)
         throw StoreError(err);
 }
 
+void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId)
+{
+    StoreTransaction transaction(dm);
+    for (const QString &table : ItemTables() + QStringList { TableNameOfKind(ShopFormat::Taobao5) })
+        dm.execOrThrow(QStringLiteral("Update ") + table + QStringLiteral(" Set cID=") + QString::number(toId)
+            + QStringLiteral(" Where cID=") + QString::number(fromId));
+    QString err;
+    if (!transaction.commit(&err))
+        throw StoreError(err);
+}
+
 void DeleteCategories(TDm &dm, const QString &idList)
 {
     requireIdList(idList);

@@ -166,6 +166,10 @@ bool connectFile(TDm &dm, const QString &source, QString *err)
     if (db.isOpen())
         db.close();
     // Opening a file that is not there would make an empty database of it.
+    if (QFileInfo(source).isDir()) {
+        *err = PathAndReason(source, QString());
+        return false;
+    }
     if (!QFileInfo(source).isFile()) {
         *err = QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(source);
         return false;
