@@ -1,11 +1,13 @@
+#include "ShopFiles.h"
+#include "TestStore.h"
 #include "config/PathUtils.h"
 #include "config/TextCodec.h"
 #include "export/SingleExport.h"
 #include "import/ImportRun.h"
-#include "ShopFiles.h"
-#include "TestStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace shopcsv;
@@ -80,6 +82,8 @@ class TestRoundTrip : public QObject
 private slots:
     void taobao4ThroughTaobao4KeepsStoredValues();
     void taobaoThroughPaipaiKeepsTheItem();
+    void descriptionsReadBackUnchanged_data();
+    void descriptionsReadBackUnchanged();
 };
 
 void TestRoundTrip::taobao4ThroughTaobao4KeepsStoredValues()
@@ -135,6 +139,37 @@ void TestRoundTrip::taobaoThroughPaipaiKeepsTheItem()
     QCOMPARE(after.size(), before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
         QCOMPARE(oneLine(descriptionText(after.at(i))), oneLine(descriptionText(before.at(i))));
+}
+
+// Descriptions whose GB18030 bytes are valid UTF-8 as well come out of the
+// description files exactly as they went in.
+void TestRoundTrip::descriptionsReadBackUnchanged_data()
+{
+    QTest::addColumn<QString>("description");
+    for (const QString &word : { u"图片"_s, u"女装"_s, u"谢谢"_s, u"原装"_s, u"童装"_s })
+        QTest::newRow(qPrintable(word)) << u"<p>"_s + word + u"</p>"_s;
+    QTest::newRow("own meta charset") << u"<meta charset=utf-8><p>图片 女装</p>"_s;
+}
+
+void TestRoundTrip::descriptionsReadBackUnchanged()
+{
+    QFETCH(QString, description);
+    test::TestStore store;
+    const QString quoted = u"\""_s + description + u"\""_s;
+    store.home.writeFile(u"in/shop.csv"_s,
+        test::Utf16File(test::Taobao4File({ { { u"宝贝名称"_s, u"\"女装\""_s }, { u"宝贝描述"_s, quoted } } })));
+    QDir().mkpath(store.home.file(u"in/shop"_s));
+    const qint64 id = importFile(store, store.home.file(u"in/shop.csv"_s), ShopFormat::Taobao4);
+    const QString stored = store.rows(u"select 宝贝描述 from BabyData where cID = %1"_s.arg(id)).value(0);
+    QCOMPARE(descriptionText(stored), description + u"\r\n"_s);
+
+    // Inlined by the Taobao writer.
+    const QString taobao = exportCategory(store, id, ShopFormat::Taobao4, u"out/tb.csv"_s);
+    QFile file(taobao);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QStringDecoder(QStringDecoder::Utf16).decode(file.readAll());
+    QVERIFY2(written.contains(u"\t"_s + quoted + u"\t"_s), qPrintable(written));
+    QVERIFY(written.contains(u"\"女装\""_s));
 }
 
 QTEST_GUILESS_MAIN(TestRoundTrip)

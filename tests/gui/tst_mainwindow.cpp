@@ -301,8 +301,9 @@ void TestMainWindow::previewFollowsTheFocusedRow()
     f.addItems(taobao, 2, u"b"_s, true);
     QStringList paths;
     for (int n = 1; n <= 2; ++n) {
-        // Description files are GB18030 text; the picture named in one must not be fetched.
-        const QString text = u"<p>描述%1</p><img src=\"file://%2\">"_s.arg(n).arg(f.store.home.file(u"p.png"_s));
+        // Description files are GB18030 text (whose bytes here are valid UTF-8
+        // too); the picture named in one must not be fetched.
+        const QString text = u"<p>图片%1 女装</p><img src=\"file://%2\">"_s.arg(n).arg(f.store.home.file(u"p.png"_s));
         paths << f.store.home.writeFile(u"desc/%1.htm"_s.arg(n), EncodeLocalText(text));
         f.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = ?"_s, {paths.constLast(), u"a %1"_s.arg(n)});
         f.store.exec(u"update BabyData set 宝贝描述 = ? where 宝贝名称 = ?"_s, {paths.constLast(), u"b %1"_s.arg(n)});
@@ -312,12 +313,12 @@ void TestMainWindow::previewFollowsTheFocusedRow()
     DescriptionPreview *preview = w.findChild<DescriptionPreview *>(u"WebBrowser"_s);
     QVERIFY(preview);
     QCOMPARE(preview->shownPath(), paths.at(0));
-    QVERIFY(preview->toPlainText().contains(u"描述1"_s));
+    QVERIFY(preview->toPlainText().contains(u"图片1 女装"_s));
 
     ItemTableView *base = f.view(u"cxgrdbtblvw_Base"_s);
     base->setCurrentIndex(base->model()->index(1, 1));
     QCOMPARE(preview->shownPath(), paths.at(1));
-    QVERIFY(preview->toPlainText().contains(u"描述2"_s));
+    QVERIFY(preview->toPlainText().contains(u"图片2 女装"_s));
     QVERIFY(preview->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(f.store.home.file(u"p.png"_s)))
                 .isNull());
 
