@@ -137,6 +137,12 @@ void TestImportCsvFile::valueConversion_data()
     QTest::newRow("integer: quoted empty is null") << quantity << u"\"\""_s << u"<null>"_s;
     QTest::newRow("integer: unreadable is null") << quantity << u"abc"_s << u"<null>"_s;
     QTest::newRow("integer: a ten-digit id") << u"宝贝类目"_s << u"5001085012"_s << u"5001085012"_s;
+    // Integers are read exactly, not through a double (53 bits).
+    QTest::newRow("integer: 2^53 + 1 exactly") << u"宝贝类目"_s << u"9007199254740993"_s << u"9007199254740993"_s;
+    QTest::newRow("integer: the greatest") << u"宝贝类目"_s << u"9223372036854775807"_s << u"9223372036854775807"_s;
+    QTest::newRow("integer: the least") << u"宝贝类目"_s << u"-9223372036854775808"_s << u"-9223372036854775808"_s;
+    QTest::newRow("integer: a plus sign") << quantity << u" +7 "_s << u"7"_s;
+    QTest::newRow("integer: a lone minus is null") << quantity << u"-"_s << u"<null>"_s;
     QTest::newRow("decimal kept") << price << u"99.50"_s << u"99.5"_s;
     QTest::newRow("decimal in quotes") << price << u"\"12.34\""_s << u"12.34"_s;
     QTest::newRow("empty price is null") << price << QString() << u"<null>"_s;
@@ -516,26 +522,35 @@ void TestImportCsvFile::rowFailures_data()
     QTest::addColumn<int>("recordNumber");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("caption"); // with value: a value of the second record
+    QTest::addColumn<QString>("value");
 
     const QString refuse = u"create trigger refuse before insert on BabyData when new.宝贝名称 = 'bad' "
                            "begin select raise(abort, 'refused'); end"_s;
     // 47 file columns, 图片1 to 图片5, cID and 选择: the 55th value has no column.
     QTest::newRow("a value past the last column")
-        << QString() << QStringList{u"a"_s, u"b"_s, u"c"_s} << u"1\t2\t3\t4\t5\t6\t7\t8"_s << 2
-        << u"第55列超出了数据表的列数（54列）"_s << QStringList{u"a"_s};
+        << QString() << QStringList { u"a"_s, u"b"_s, u"c"_s } << u"1\t2\t3\t4\t5\t6\t7\t8"_s << 2
+        << u"第55列超出了数据表的列数（54列）"_s << QStringList { u"a"_s } << QString() << QString();
     QTest::newRow("the values just fill the store")
-        << QString() << QStringList{u"a"_s, u"b"_s} << u"1\t2\t3\t4\t5\t6\t7"_s << 0 << QString()
-        << QStringList{u"a"_s, u"b"_s};
+        << QString() << QStringList { u"a"_s, u"b"_s } << u"1\t2\t3\t4\t5\t6\t7"_s << 0 << QString()
+        << QStringList { u"a"_s, u"b"_s } << QString() << QString();
     QTest::newRow("a refused row shows the next record's number")
-        << refuse << QStringList{u"a"_s, u"bad"_s, u"c"_s} << QString() << 3 << u"refused"_s
-        << QStringList{u"a"_s};
+        << refuse << QStringList { u"a"_s, u"bad"_s, u"c"_s } << QString() << 3 << u"refused"_s
+        << QStringList { u"a"_s } << QString() << QString();
     QTest::newRow("a refused last row shows its own number")
-        << refuse << QStringList{u"a"_s, u"b"_s, u"bad"_s} << QString() << 3 << u"refused"_s
-        << QStringList{u"a"_s, u"b"_s};
+        << refuse << QStringList { u"a"_s, u"b"_s, u"bad"_s } << QString() << 3 << u"refused"_s
+        << QStringList { u"a"_s, u"b"_s } << QString() << QString();
     QTest::newRow("a price the decimal column cannot hold")
-        << QString() << QStringList{u"a"_s, u"b"_s} << QString() << 2 << u"宝贝价格"_s << QStringList{u"a"_s};
-    QTest::newRow("the store cannot be opened")
-        << u"drop table BabyData"_s << QStringList{u"a"_s} << QString() << 0 << u"BabyData"_s << QStringList{};
+        << QString() << QStringList { u"a"_s, u"b"_s } << QString() << 2 << u"宝贝价格"_s << QStringList { u"a"_s }
+        << u"宝贝价格"_s << u"1e20"_s;
+    QTest::newRow("an integer past 64 bits")
+        << QString() << QStringList { u"a"_s, u"b"_s } << QString() << 2 << u"宝贝数量"_s << QStringList { u"a"_s }
+        << u"宝贝数量"_s << u"9223372036854775808"_s;
+    QTest::newRow("an integer below 64 bits")
+        << QString() << QStringList { u"a"_s, u"b"_s } << QString() << 2 << u"宝贝类目"_s << QStringList { u"a"_s }
+        << u"宝贝类目"_s << u"-99999999999999999999999999999999999"_s;
+    QTest::newRow("the store cannot be opened") << u"drop table BabyData"_s << QStringList { u"a"_s } << QString() << 0
+                                                << u"BabyData"_s << QStringList {} << QString() << QString();
 }
 
 void TestImportCsvFile::rowFailures()
@@ -546,15 +561,16 @@ void TestImportCsvFile::rowFailures()
     QFETCH(int, recordNumber);
     QFETCH(QString, message);
     QFETCH(QStringList, stored);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
     test::TestStore store;
     if (!setup.isEmpty())
         store.exec(setup);
     QString text = test::Taobao4Captions().join(u'\t') + u"\r\n"_s;
-    const bool hugePrice = QString::fromLatin1(QTest::currentDataTag()).startsWith(u"a price");
     for (qsizetype i = 0; i < names.size(); ++i) {
         test::ShopValues values{{u"宝贝名称"_s, names.at(i)}};
-        if (hugePrice && i == 1)
-            values.insert(u"宝贝价格"_s, u"1e20"_s);
+        if (!caption.isEmpty() && i == 1)
+            values.insert(caption, value);
         text += test::ShopLine(test::Taobao4Captions(), values);
         if (i == 1 && !surplus.isEmpty())
             text += u'\t' + surplus;

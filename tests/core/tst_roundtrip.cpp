@@ -59,9 +59,9 @@ const QList<test::ShopValues> &taobaoItems()
          {u"宝贝描述"_s, u"\"<p>雪纺 \"\"新款\"\"</p>\""_s}, {u"宝贝属性"_s, u"\"1:2;\""_s},
          {u"邮费模版ID"_s, u"0"_s}, {u"新图片"_s, u"\"pa:0:0:|;pb:1:1:|;pc:0:2:|;\""_s},
          {u"商家编码"_s, u"\"SKU-1\""_s}, {u"宝贝链接"_s, u"\"\""_s}},
-        {{u"宝贝名称"_s, u"\"牛仔裤\""_s}, {u"新旧程度"_s, u"1"_s}, {u"出售方式"_s, u"\"a\""_s},
-         {u"宝贝价格"_s, u"88"_s}, {u"宝贝数量"_s, u"2"_s}, {u"运费承担"_s, u"1"_s}, {u"邮费模版ID"_s, u"0"_s},
-         {u"放入仓库"_s, u"-2"_s}, {u"宝贝描述"_s, u"\"<p>第一行\r\n第二行</p>\""_s},
+        {{u"宝贝名称"_s, u"\"牛仔裤\""_s}, {u"宝贝类目"_s, u"9007199254740993"_s}, {u"新旧程度"_s, u"1"_s},
+         {u"出售方式"_s, u"\"a\""_s}, {u"宝贝价格"_s, u"88"_s}, {u"宝贝数量"_s, u"2"_s}, {u"运费承担"_s, u"1"_s},
+         {u"邮费模版ID"_s, u"0"_s}, {u"放入仓库"_s, u"-2"_s}, {u"宝贝描述"_s, u"\"<p>第一行\r\n第二行</p>\""_s},
          {u"新图片"_s, u"\"pd:0:0:|;\""_s}, {u"宝贝链接"_s, u"\"\""_s}},
     };
     return items;
@@ -102,6 +102,9 @@ void TestRoundTrip::taobao4ThroughTaobao4KeepsStoredValues()
     const QString select = u"select "_s + columns.join(u',') + u" from BabyData where cID = %1 order by ID"_s;
     QCOMPARE(store.rows(select.arg(second)), store.rows(select.arg(first)));
     QCOMPARE(store.rows(select.arg(second)).size(), 2);
+    // A 64-bit integer stays exact through the writer and the reader (not through a double).
+    QCOMPARE(store.rows(u"select 宝贝类目 from BabyData where cID = %1 order by ID"_s.arg(second)),
+        (QStringList { u"50010850"_s, u"9007199254740993"_s }));
 
     const auto descriptions = [&](qint64 category) {
         QStringList texts;
