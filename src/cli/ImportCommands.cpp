@@ -157,6 +157,10 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
         context.err << NoImportJobsMessage() << "\n";
         return 1;
     }
+    if (ImportJobsNameDeletedCategories(context.dm)) {
+        context.err << DeletedJobCategoryMessage() << "\n";
+        return 1;
+    }
 
     TerminalProgress progress(context.err, !context.showProgress);
     TerminalHeading heading(progress);

@@ -67,6 +67,7 @@ private slots:
     void wholeBinary();
     void convertTaobaoToPaipaiAndBack();
     void convertRefusesAnExistingFile();
+    void importDirRefusesADeletedCategory();
 };
 
 void TestCliImport::importFile_data()
@@ -364,6 +365,26 @@ void TestCliImport::convertRefusesAnExistingFile()
     const CliRun replaced = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s});
     QCOMPARE(replaced.status, 0);
     QCOMPARE(runCommandLine(home, {u"convert"_s, file, out}).status, 2); // --to is required
+}
+
+// A category of the job list deleted before the run (here by another program,
+// as the list is made): nothing is imported.
+void TestCliImport::importDirRefusesADeletedCategory()
+{
+    test::TestHome home;
+    writeShopFile(home, u"root/a.csv"_s, taobaoFile(u"a"_s));
+    writeShopFile(home, u"root/b.csv"_s, taobaoFile(u"b"_s));
+    QCOMPARE(runCommandLine(home, { u"categories"_s }).status, 0);
+    rows(home,
+        u"create trigger gone after insert on ImFile when new.分类 = 'b' "
+        "begin delete from Category where cID = new.cID; end"_s);
+
+    const CliRun r = runCommandLine(
+        home, { u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, u"导入列表中的分类已被删除，请重新查询导入文件！\n"_s);
+    QCOMPARE(rows(home, u"select count(*) from BabyData"_s), QStringList { u"0"_s });
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)

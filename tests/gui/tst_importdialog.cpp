@@ -158,6 +158,7 @@ private slots:
     void failingThirdFileLeavesDialogOpen_data();
     void failingThirdFileLeavesDialogOpen();
     void jobListOfEarlierSessionShowsOnlyItsCategories();
+    void jobListOfADeletedCategoryIsRefused();
     void settingsSurviveCloseAndReopen();
     void settingsFailuresAreShown();
     void launcherOpensDialog_data();
@@ -644,6 +645,32 @@ void TestImportDialog::jobListOfEarlierSessionShowsOnlyItsCategories()
     QCOMPARE(f.store.value(u"select isVisible from Category where cID = "_s + QString::number(leftOver)), u"0"_s);
     QCOMPARE(f.window().SelectedCategory()->ID, top);
     QCOMPARE(f.count(u"select count(*) from BaseData"_s), 1);
+}
+
+void TestImportDialog::jobListOfADeletedCategoryIsRefused()
+{
+    DialogFixture f;
+    f.store.home.writeFile(u"shop/a.csv"_s, taobaoFile(ShopFormat::Taobao4, { u"x"_s }));
+    f.store.home.writeFile(u"shop/b.csv"_s, taobaoFile(ShopFormat::Taobao4, { u"y"_s }));
+    f.open();
+    f.child<QTabWidget>(u"pgcImport"_s)->setCurrentIndex(1);
+    f.setText(u"btnImDir"_s, f.path(u"shop"_s));
+    f.check(u"chkImDir_ImageCheck"_s, false);
+    f.click(u"cxButton3"_s);
+    QCOMPARE(f.gridRows().size(), 2);
+    f.click(u"cxButton2"_s);
+    // Deleted while the list was kept.
+    f.store.exec(u"delete from Category where cName = 'b'"_s);
+
+    f.open();
+    f.child<QTabWidget>(u"pgcImport"_s)->setCurrentIndex(1);
+    f.click(u"cxButton1"_s);
+    QCOMPARE(f.prompts.texts(), QStringList { u"导入列表中的分类已被删除，请重新查询导入文件！"_s });
+    QCOMPARE(f.prompts.shown.at(0).icon, UserPrompts::Icon::Information);
+    QCOMPARE(f.prompts.shown.at(0).caption, taobaoCaption);
+    QCOMPARE(f.count(u"select count(*) from BabyData"_s), 0);
+    QCOMPARE(f.count(u"select count(*) from Category where isVisible <> 0"_s), 0);
+    QVERIFY(!DialogFixture::windowOpen(u"MulProgressFrm"_s));
 }
 
 void TestImportDialog::settingsSurviveCloseAndReopen()

@@ -403,14 +403,16 @@ void TImportDataFrm::cxButton1Click()
             return;
     } else {
         bool hasJobs = false;
+        bool staleJobs = false;
         try {
             hasJobs = HasImportJobs(m_dm);
+            staleJobs = hasJobs && ImportJobsNameDeletedCategories(m_dm);
         } catch (const StoreError &e) {
             showFailure(QStringLiteral("导入失败，原因："), e.message());
             return;
         }
-        if (!hasJobs) {
-            m_prompts.information(this, windowTitle(), NoImportJobsMessage());
+        if (!hasJobs || staleJobs) {
+            m_prompts.information(this, windowTitle(), hasJobs ? DeletedJobCategoryMessage() : NoImportJobsMessage());
             return;
         }
     }
