@@ -172,20 +172,19 @@ void TestSettings::listFilesRead()
     QVERIFY(settings.listFile(u"ImageFilterList.txt"_s).isEmpty());
 }
 
+// Every form of password (the parser's own table is in tst_connectionstring).
 void TestSettings::passwordNeverStored()
 {
     test::TestHome home;
     Settings settings;
-    settings.setValue(Setting::ConnString, u"Driver=QPSQL;Host=db;Password=s3cret;User=shop"_s);
+    settings.setValue(Setting::ConnString,
+        u"Driver=QPSQL;Host=db;Password=s3cret;Pwd={BR;ACE2};Extended Properties=\"DSN=x;PWD=NESTED6\";"
+        "Passwd=PASSWD5;User=shop"_s);
     QVERIFY(settings.SaveSettings(ConnSetGroup));
     const QString text = readBack(GetSettingsFile(false));
-    QVERIFY(!text.contains(u"s3cret"_s));
-    QVERIFY(text.contains(u"ConnString=Driver=QPSQL;Host=db;User=shop\r\n"_s));
-    QCOMPARE(ConnectionStringWithoutSecrets(u"pwd=x"_s), QString());
-    QCOMPARE(ConnectionStringWithoutSecrets(u"a=1;PWD = x"_s), u"a=1"_s);
-    QCOMPARE(ConnectionStringWithoutSecrets(u"Provider=x;Jet OLEDB:Database Password=s1;Data Source=a.mdb;"_s),
-             u"Provider=x;Data Source=a.mdb;"_s);
-    QCOMPARE(ConnectionStringWithoutSecrets(u"User=u;Password=\"a;b\";Host=h"_s), u"User=u;Host=h"_s);
+    for (const QString &secret : { u"s3cret"_s, u"ACE2"_s, u"NESTED6"_s, u"PASSWD5"_s })
+        QVERIFY2(!text.contains(secret), qPrintable(text));
+    QVERIFY(text.contains(u"ConnString=Driver=QPSQL;Host=db;Extended Properties=\"DSN=x\";User=shop\r\n"_s));
 }
 
 void TestSettings::iniFileEdits()
