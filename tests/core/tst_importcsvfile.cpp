@@ -1,7 +1,6 @@
 #include "ShopFiles.h"
 #include "TestFiles.h"
 #include "TestStore.h"
-
 #include "config/AppHome.h"
 #include "config/ProgressSink.h"
 #include "config/TextCodec.h"
@@ -9,6 +8,7 @@
 #include "import/ShopCsvReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -105,6 +105,8 @@ private slots:
     void paipaiPicturesOnceForARecordOfSeveralLines();
     void paipaiDescriptions_data();
     void paipaiDescriptions();
+    void linksLeadingOutAreNotFollowed_data();
+    void linksLeadingOutAreNotFollowed();
     void lastRow_data();
     void lastRow();
     void rowFailures_data();
@@ -470,6 +472,84 @@ void TestImportCsvFile::paipaiDescriptions()
         else
             QCOMPARE(QFileInfo(paths.at(i)).fileName(), name);
         QCOMPARE(readAll(paths.at(i)), bytes.toLatin1());
+    }
+}
+
+// A picture or description in the source folder that is a link, or lies
+// under a linked folder, leading out of that folder is passed over like a
+// missing one: an import never copies a file from elsewhere on the disk.
+void TestImportCsvFile::linksLeadingOutAreNotFollowed_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("links"); // "link>target", both below the home folder
+    QTest::addColumn<QString>("folder"); // the picture folder below the home folder
+    QTest::addColumn<QString>("pictures"); // 新图片, or Paipai's 图片
+    QTest::addColumn<QString>("description"); // Paipai's 商品详情; HOME: the home folder
+    QTest::addColumn<QStringList>("copied"); // below images
+    QTest::addColumn<bool>("descriptionCopied");
+
+    const int taobao = int(ShopFormat::Taobao4);
+    const int paipai = int(ShopFormat::Paipai);
+    QTest::newRow("a linked picture leading out")
+        << taobao << QStringList { u"in/shop/x.tbi>secret/s.tbi"_s } << u"in/shop"_s << u"x:0:0:;a:0:1:;"_s << QString()
+        << QStringList { u"a.jpg"_s } << false;
+    QTest::newRow("a link within the folder is followed")
+        << taobao << QStringList { u"in/shop/y.tbi>in/shop/a.tbi"_s } << u"in/shop"_s << u"y:0:0:;"_s << QString()
+        << QStringList { u"y.jpg"_s } << false;
+    QTest::newRow("a picture folder that is a link itself")
+        << taobao << QStringList { u"in/linked>in/shop"_s } << u"in/linked"_s << u"a:0:0:;"_s << QString()
+        << QStringList { u"a.jpg"_s } << false;
+    QTest::newRow("a picture under a linked folder")
+        << paipai << QStringList { u"in/shop/sub>secret"_s } << u"in/shop"_s << u"sub/s.jpg"_s << QString()
+        << QStringList {} << false;
+    QTest::newRow("a linked description leading out")
+        << paipai << QStringList { u"in/shop/d.htm>secret/s.htm"_s } << u"in/shop"_s << QString() << u"d.htm"_s
+        << QStringList {} << false;
+    QTest::newRow("a linked description named by its full path")
+        << paipai << QStringList { u"in/other/e.htm>secret/passwd"_s } << u"in/shop"_s << QString()
+        << u"HOME/in/other/e.htm"_s << QStringList {} << false;
+    QTest::newRow("a description within the folder")
+        << paipai << QStringList {} << u"in/shop"_s << QString() << u"inside.htm"_s << QStringList {} << true;
+}
+
+void TestImportCsvFile::linksLeadingOutAreNotFollowed()
+{
+    QFETCH(int, format);
+    QFETCH(QStringList, links);
+    QFETCH(QString, folder);
+    QFETCH(QString, pictures);
+    QFETCH(QString, description);
+    QFETCH(QStringList, copied);
+    QFETCH(bool, descriptionCopied);
+    test::TestStore store;
+    for (const char *name : { "secret/s.tbi", "secret/s.jpg", "secret/s.htm", "secret/passwd" })
+        store.home.writeFile(QString::fromLatin1(name), "SECRET");
+    store.home.writeFile(u"in/shop/a.tbi"_s, "a");
+    store.home.writeFile(u"in/shop/inside.htm"_s, "inside");
+    QDir().mkpath(store.home.file(u"in/other"_s));
+    for (const QString &link : links)
+        QVERIFY(QFile::link(store.home.file(link.section(u'>', 1)), store.home.file(link.section(u'>', 0, 0))));
+
+    const bool isTaobao = ShopFormat(format) == ShopFormat::Taobao4;
+    test::ShopValues record { { nameCaptionOf(ShopFormat(format)), u"p"_s } };
+    record.insert(isTaobao ? u"新图片"_s : u"图片"_s, pictures);
+    if (!isTaobao)
+        record.insert(u"商品详情"_s, QString(description).replace(u"HOME"_s, store.home.path()));
+    const PictureImport import { true, store.home.file(folder), store.home.file(u"images"_s) };
+    const Run run
+        = importText(store, u"in/shop.csv"_s, fileOf(ShopFormat(format), { record }), ShopFormat(format), import);
+    QVERIFY2(run.ok, qPrintable(run.error));
+
+    QCOMPARE(filesBelow(store.home.file(u"images"_s)), copied);
+    for (const QString &name : copied)
+        QVERIFY(readAll(store.home.file(u"images/"_s + name)) != "SECRET");
+    if (!description.isEmpty()) {
+        const QString stored = store.value(u"select 商品详情 from PPData"_s);
+        QCOMPARE(!stored.isEmpty(), descriptionCopied);
+        const QStringList written = filesBelow(store.home.file(u"desc"_s));
+        QCOMPARE(written.size(), descriptionCopied ? 1 : 0);
+        if (descriptionCopied)
+            QCOMPARE(readAll(stored), QByteArray("inside"));
     }
 }
 
