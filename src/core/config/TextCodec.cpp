@@ -15,13 +15,34 @@ namespace {
 
 const QByteArray utf8Mark("\xEF\xBB\xBF");
 
+char32_t codeOf(char c)
+{
+    return uchar(c);
+}
+
+char32_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+qsizetype findOpen(QByteArrayView text, qsizetype from)
+{
+    return text.indexOf('<', from);
+}
+
+qsizetype findOpen(QStringView text, qsizetype from)
+{
+    return text.indexOf(QLatin1Char('<'), from);
+}
+
 // The charset named by the first <meta ...charset=NAME...> tag of a text,
 // as it stands; empty when there is none. Only ASCII counts, so the bytes
 // of a file and the characters of a text give the same answer.
-template<typename Char> QByteArray metaCharset(const Char *text, qsizetype size)
+template<typename View> QByteArray metaCharset(View text)
 {
+    const qsizetype size = text.size();
     const auto at = [&](qsizetype i) -> char {
-        const auto c = static_cast<char32_t>(text[i]);
+        const char32_t c = codeOf(text[i]);
         return c < 0x80 ? char(c) : '\x80';
     };
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -33,8 +54,9 @@ template<typename Char> QByteArray metaCharset(const Char *text, qsizetype size)
         return true;
     };
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
-    for (qsizetype i = 0; i + 5 < size; ++i) {
-        if (at(i) != '<' || !startsAt(i + 1, "meta") || !(isSpace(at(i + 5)) || at(i + 5) == '/'))
+    // From "<" to "<": the search for one character is the fast part.
+    for (qsizetype i = findOpen(text, 0); i >= 0 && i + 5 < size; i = findOpen(text, i + 1)) {
+        if (!startsAt(i + 1, "meta") || !(isSpace(at(i + 5)) || at(i + 5) == '/'))
             continue;
         qsizetype end = i + 5;
         while (end < size && at(end) != '>')
@@ -119,7 +141,7 @@ QString DecodeHtmlText(const QByteArray &bytes)
 {
     if (std::optional<QString> text = decodeMarked(bytes))
         return *text;
-    const QByteArray converter = converterFor(metaCharset(bytes.constData(), bytes.size()));
+    const QByteArray converter = converterFor(metaCharset(QByteArrayView(bytes)));
     if (converter.isEmpty())
         return decodeGb18030(bytes);
     if (converter == "UTF-8")
@@ -235,8 +257,7 @@ QByteArray EncodeLocalText(const QString &text)
 
 QByteArray EncodeHtmlText(const QString &text)
 {
-    const QByteArray converter
-        = converterFor(metaCharset(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
+    const QByteArray converter = converterFor(metaCharset(QStringView(text)));
     if (converter.isEmpty())
         return EncodeLocalText(text);
     if (converter == "UTF-8")
