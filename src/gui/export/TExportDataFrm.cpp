@@ -10,10 +10,11 @@
 #include "content/ProgressCaption.h"
 #include "dialogs/ComboCategorySink.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/JobGridModel.h"
+#include "dialogs/StoreFailureText.h"
 #include "dialogs/TMulProgressFrm.h"
 #include "dialogs/TProgressFrm.h"
 #include "dialogs/UserPrompts.h"
-#include "dialogs/JobGridModel.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
 #include "store/CategoryTree.h"
@@ -213,8 +214,15 @@ QDialog *TExportDataFrm::Create(TMainFrm &window)
 
 void TExportDataFrm::FormCreate()
 {
-    ComboCategorySink categories(*ui->cbbExFile_DataCat);
-    FillCategoryCombo(m_dm, categories, /*addAllEntry=*/true, /*topLevelOnly=*/false);
+    // Without a database the dialog opens all the same, with empty lists.
+    try {
+        ComboCategorySink categories(*ui->cbbExFile_DataCat);
+        FillCategoryCombo(m_dm, categories, /*addAllEntry=*/true, /*topLevelOnly=*/false);
+        ReloadCategoryTree(m_dm, *ui->cxTreeView, m_treeReady);
+    } catch (const StoreError &e) {
+        m_prompts.error(
+            this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("读取数据分类失败，错误信息："), e.message()));
+    }
     int selected = 0;
     for (int i = 0; m_selectedCategory && i < ui->cbbExFile_DataCat->count(); ++i) {
         const std::optional<TObjCat> object = ComboCategorySink::objectAt(*ui->cbbExFile_DataCat, i);
@@ -224,8 +232,6 @@ void TExportDataFrm::FormCreate()
         }
     }
     ui->cbbExFile_DataCat->setCurrentIndex(selected);
-
-    ReloadCategoryTree(m_dm, *ui->cxTreeView, m_treeReady);
 
     const bool loaded = m_settings.LoadSettings(ExportGroup);
     ApplySettings();

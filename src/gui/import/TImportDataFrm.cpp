@@ -9,11 +9,12 @@
 #include "content/ProgressCaption.h"
 #include "dialogs/ComboCategorySink.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/JobGridModel.h"
+#include "dialogs/StoreFailureText.h"
 #include "dialogs/TMulProgressFrm.h"
 #include "dialogs/TProgressFrm.h"
 #include "dialogs/UserPrompts.h"
 #include "import/ImportRun.h"
-#include "dialogs/JobGridModel.h"
 #include "store/CategoryRows.h"
 #include "store/CategoryTree.h"
 #include "store/JobLists.h"
@@ -234,7 +235,8 @@ void TImportDataFrm::fillCategoryCombos()
         ComboCategorySink folderCombo(*ui->cbbImDir_CatExi);
         FillCategoryCombo(m_dm, folderCombo, false, true);
     } catch (const StoreError &e) {
-        m_prompts.error(this, windowTitle(), e.message());
+        m_prompts.error(
+            this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("读取数据分类失败，错误信息："), e.message()));
     }
     // Nothing is chosen until the user picks an entry.
     ui->cbbImFile_CatExi->setCurrentIndex(-1);
