@@ -245,9 +245,47 @@ void TExportDataFrm::FormCreate()
     jobs->select();
     m_jobs = new JobGridModel(*jobs, QStringLiteral("导出图片"), this);
     ui->grdImfile->setModel(m_jobs);
-    ui->grdImfile->setColumnHidden(m_jobs->column(QStringLiteral("cID")), true);
-    ui->grdImfile->verticalHeader()->setVisible(true);
-    ui->grdImfile->horizontalHeader()->setStretchLastSection(true);
+    layoutGrid();
+}
+
+void TExportDataFrm::layoutGrid()
+{
+    // The paths get the room: the short columns are as wide as their captions,
+    // the two path columns share the rest, elided in the middle (the tooltip
+    // holds the whole path). Rows as high as the import grid's.
+    QTableView *grid = ui->grdImfile;
+    grid->setColumnHidden(m_jobs->column(QStringLiteral("cID")), true);
+    grid->verticalHeader()->setVisible(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(JobGridRowHeight);
+    grid->setTextElideMode(Qt::ElideMiddle);
+    grid->setWordWrap(false);
+    QHeaderView *header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    const struct
+    {
+        const char16_t *field;
+        int width; // 0: shares the rest
+    } columns[] = {
+        { u"id", 40 },
+        { u"文件路径", 0 },
+        { u"导出图片", 76 },
+        { u"图片路径", 0 },
+        { u"分类", 90 },
+        { u"上层分类", 90 },
+    };
+    for (const auto &column : columns) {
+        const int index = m_jobs->column(QString::fromUtf16(column.field));
+        if (index < 0)
+            continue;
+        if (column.width == 0) {
+            header->setSectionResizeMode(index, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(index, QHeaderView::Interactive);
+            grid->setColumnWidth(index, column.width);
+        }
+    }
 }
 
 void TExportDataFrm::ApplySettings()
