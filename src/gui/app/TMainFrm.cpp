@@ -41,6 +41,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace shopcsv {
 
 TMainFrm::TMainFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *parent)
@@ -242,7 +244,10 @@ void TMainFrm::buildStatusBar()
     m_statusLeft->setFixedWidth(400);
     auto *middle = new QWidget(bar);
     middle->setObjectName(QStringLiteral("StatusPanel1"));
-    middle->setFixedWidth(195);
+    // 195 wide, or as wide as the clock and the time need in the bar's font.
+    const int timeWidth
+        = QFontMetrics(font).horizontalAdvance(StartTimeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58))));
+    middle->setFixedWidth(std::max(195, 16 + timeWidth + 16));
     auto *middleLayout = new QHBoxLayout(middle);
     middleLayout->setContentsMargins(2, 0, 2, 0);
     middleLayout->setSpacing(4);

@@ -60,37 +60,40 @@ std::unique_ptr<QFileDialog> QtUserPrompts::makeFileDialog(
     auto dialog = std::make_unique<QFileDialog>(parent, caption, dir, filter);
     // Qt's own dialog: a desktop's native one would speak the desktop's language.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围:"));
-    dialog->setLabelText(
-        QFileDialog::FileName, kind == FileKind::Folder ? QStringLiteral("文件夹:") : QStringLiteral("文件名:"));
-    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    QString title;
+    QString accept;
     switch (kind) {
     case FileKind::Open:
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setLabelText(QFileDialog::Accept, QStringLiteral("打开(&O)"));
-        if (caption.isEmpty())
-            dialog->setWindowTitle(QStringLiteral("打开"));
+        title = QStringLiteral("打开");
+        accept = QStringLiteral("打开(&O)");
         break;
     case FileKind::Save:
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         // The caller asks its own question about an existing file.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
-        if (caption.isEmpty())
-            dialog->setWindowTitle(QStringLiteral("另存为"));
+        title = QStringLiteral("另存为");
+        accept = QStringLiteral("保存(&S)");
         break;
     case FileKind::Folder:
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setLabelText(QFileDialog::Accept, QStringLiteral("选择(&S)"));
-        if (caption.isEmpty())
-            dialog->setWindowTitle(QStringLiteral("浏览文件夹"));
+        title = QStringLiteral("浏览文件夹");
+        accept = QStringLiteral("选择(&S)");
         break;
     }
+    if (caption.isEmpty())
+        dialog->setWindowTitle(title);
+    // After the modes, which give the buttons their texts anew.
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围:"));
+    dialog->setLabelText(
+        QFileDialog::FileName, kind == FileKind::Folder ? QStringLiteral("文件夹:") : QStringLiteral("文件名:"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
+    dialog->setLabelText(QFileDialog::Accept, accept);
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
     return dialog;
 }
 

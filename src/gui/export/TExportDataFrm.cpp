@@ -172,6 +172,14 @@ TExportDataFrm::TExportDataFrm(
     ui->btnDelCat->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft, nullptr, this));
     ui->cxTreeView->setExpandsOnDoubleClick(false);
     ui->cxTreeView->setContextMenuPolicy(Qt::NoContextMenu);
+    // The picker and the list fit their captions into their width (a long
+    // import path elided in the middle, whole in the tooltip): no scrolling sideways.
+    for (QTreeWidget *list : { static_cast<QTreeWidget *>(ui->cxTreeView), ui->cxListView }) {
+        list->setTextElideMode(Qt::ElideMiddle);
+        list->header()->setStretchLastSection(true);
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 
     const auto browse = [this](QLineEdit *field, auto handler) {
         connect(
@@ -219,6 +227,8 @@ void TExportDataFrm::FormCreate()
         ComboCategorySink categories(*ui->cbbExFile_DataCat);
         FillCategoryCombo(m_dm, categories, /*addAllEntry=*/true, /*topLevelOnly=*/false);
         ReloadCategoryTree(m_dm, *ui->cxTreeView, m_treeReady);
+        for (QTreeWidgetItemIterator it(ui->cxTreeView); *it; ++it)
+            (*it)->setToolTip(0, (*it)->text(0));
     } catch (const StoreError &e) {
         m_prompts.error(
             this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("读取数据分类失败，错误信息："), e.message()));
@@ -438,7 +448,9 @@ void TExportDataFrm::btnAddCatClick()
 
 void TExportDataFrm::appendListEntry(const TCategory &category, const QTreeWidgetItem &node)
 {
-    ui->cxListView->addTopLevelItem(new ExportCategoryItem(category, node.text(0), node.icon(0)));
+    auto *entry = new ExportCategoryItem(category, node.text(0), node.icon(0));
+    entry->setToolTip(0, node.text(0));
+    ui->cxListView->addTopLevelItem(entry);
 }
 
 void TExportDataFrm::btnDelCatClick()
