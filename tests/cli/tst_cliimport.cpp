@@ -67,6 +67,8 @@ private slots:
     void wholeBinary();
     void convertTaobaoToPaipaiAndBack();
     void convertRefusesAnExistingFile();
+    void convertFilesOfOtherTools_data();
+    void convertFilesOfOtherTools();
 };
 
 void TestCliImport::importFile_data()
@@ -348,6 +350,36 @@ void TestCliImport::convertRefusesAnExistingFile()
     const CliRun replaced = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s});
     QCOMPARE(replaced.status, 0);
     QCOMPARE(runCommandLine(home, {u"convert"_s, file, out}).status, 2); // --to is required
+}
+
+void TestCliImport::convertFilesOfOtherTools_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString paipai = test::PaipaiFile({ { { u"商品名称"_s, u"帽子"_s }, { u"价格"_s, u"12.5"_s } } });
+    QTest::newRow("utf-8 without a mark") << paipai.toUtf8();
+    QTest::newRow("utf-8 with a mark") << QByteArray("\xEF\xBB\xBF") + paipai.toUtf8();
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : paipai)
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    QTest::newRow("utf-16be") << bigEndian;
+}
+
+// The source format is told from the text in any encoding; the file written is the
+// assistant's own UTF-16LE with its mark.
+void TestCliImport::convertFilesOfOtherTools()
+{
+    QFETCH(QByteArray, bytes);
+    test::TestHome home;
+    const QString file = home.writeFile(u"in/pp.csv"_s, bytes);
+    home.writeFile(u"in/pp/unused.jpg"_s, "x");
+    const QString out = home.file(u"out/tb.csv"_s);
+    const CliRun r = runCommandLine(home, { u"convert"_s, file, out, u"--to"_s, u"taobao4"_s });
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(rows(home, u"select 宝贝名称, 宝贝价格 from BabyData"_s), QStringList { u"帽子|12.5"_s });
+    QFile written(out);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith(test::Utf16File(u"宝贝名称\t"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)
