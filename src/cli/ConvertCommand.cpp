@@ -1,13 +1,10 @@
 #include "CliCommands.h"
-
 #include "TerminalProgress.h"
 #include "export/SingleExport.h"
 #include "import/ImportRun.h"
 #include "import/ShopCsvReader.h"
 #include "store/TDm.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 
 namespace shopcsv {
@@ -18,11 +15,7 @@ namespace {
 // their title 商品名称, Taobao files 宝贝名称.
 ShopFormat sourceFormat(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ShopFormat::Taobao4;
-    const QByteArray head = file.read(ShopCsvReader::ChunkBytes);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(head.constData()), head.size() / 2);
+    const QString text = ShopCsvReader::startOf(path);
     const qsizetype taobao = text.indexOf(QStringLiteral("宝贝名称"));
     const qsizetype paipai = text.indexOf(QStringLiteral("商品名称"));
     return paipai >= 0 && (taobao < 0 || paipai < taobao) ? ShopFormat::Paipai : ShopFormat::Taobao4;

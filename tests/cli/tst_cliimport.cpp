@@ -68,6 +68,8 @@ private slots:
     void convertTaobaoToPaipaiAndBack();
     void convertRefusesAnExistingFile();
     void importDirRefusesADeletedCategory();
+    void convertFilesOfOtherTools_data();
+    void convertFilesOfOtherTools();
 };
 
 void TestCliImport::importFile_data()
@@ -385,6 +387,36 @@ void TestCliImport::importDirRefusesADeletedCategory()
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, u"导入列表中的分类已被删除，请重新查询导入文件！\n"_s);
     QCOMPARE(rows(home, u"select count(*) from BabyData"_s), QStringList { u"0"_s });
+}
+
+void TestCliImport::convertFilesOfOtherTools_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString paipai = test::PaipaiFile({ { { u"商品名称"_s, u"帽子"_s }, { u"价格"_s, u"12.5"_s } } });
+    QTest::newRow("utf-8 without a mark") << paipai.toUtf8();
+    QTest::newRow("utf-8 with a mark") << QByteArray("\xEF\xBB\xBF") + paipai.toUtf8();
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : paipai)
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    QTest::newRow("utf-16be") << bigEndian;
+}
+
+// The source format is told from the text in any encoding; the file written is the
+// assistant's own UTF-16LE with its mark.
+void TestCliImport::convertFilesOfOtherTools()
+{
+    QFETCH(QByteArray, bytes);
+    test::TestHome home;
+    const QString file = home.writeFile(u"in/pp.csv"_s, bytes);
+    home.writeFile(u"in/pp/unused.jpg"_s, "x");
+    const QString out = home.file(u"out/tb.csv"_s);
+    const CliRun r = runCommandLine(home, { u"convert"_s, file, out, u"--to"_s, u"taobao4"_s });
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(rows(home, u"select 宝贝名称, 宝贝价格 from BabyData"_s), QStringList { u"帽子|12.5"_s });
+    QFile written(out);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith(test::Utf16File(u"宝贝名称\t"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)

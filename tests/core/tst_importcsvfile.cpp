@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace shopcsv;
@@ -210,9 +212,32 @@ void TestImportCsvFile::columnPositions_data()
 
     const test::ShopValues taobao5{{u"宝贝名称"_s, u"t"_s}, {u"出售方式"_s, u"1"_s}, {u"本地ID"_s, u"4"_s},
                                    {u"食品专项"_s, u"5"_s}};
-    QTest::newRow("taobao 5") << int(ShopFormat::Taobao4) << test::Taobao5File({taobao5})
-                              << u"select 宝贝名称, 出售方式, 本地ID, 食品专项, 选择 from BabyNewData"_s
+    const QString taobao5Query = u"select 宝贝名称, 出售方式, 本地ID, 食品专项, 选择 from BabyNewData"_s;
+    QTest::newRow("taobao 5") << int(ShopFormat::Taobao4) << test::Taobao5File({ taobao5 }) << taobao5Query
                               << u"t|1|4|5|0"_s;
+
+    // A Japanese Windows garbles the captions (GBK read as CP932); the keys name the columns.
+    QStringEncoder gbk("GBK");
+    QStringDecoder cp932("Shift_JIS");
+    const auto garbledFile = [&](const QStringList &keys, const QStringList &captions) -> QString {
+        const QString garbled = cp932.decode(QByteArray(gbk.encode(captions.join(u'\t'))));
+        return u"version 1.00\r\n"_s + keys.join(u'\t') + u"\r\n"_s + garbled + u"\r\n"_s
+            + test::ShopLine(captions, taobao5) + u"\r\n"_s;
+    };
+    const QStringList laterKeys = u"features buyareatype global_stock_type global_stock_country sub_stock_type "
+                                  "item_size item_weight sell_promise custom_design_flag wireless_desc barcode "
+                                  "sku_barcode newprepay subtitle cpv_memo input_custom_cpv qualification "
+                                  "add_qualification o2o_bind_service"_s.split(u' ');
+    QStringList laterCaptions;
+    for (const QString &key : laterKeys)
+        laterCaptions << u"后"_s + key;
+    QTest::newRow("taobao 5, garbled captions, 44 columns")
+        << int(ShopFormat::Taobao4) << garbledFile(test::Taobao5Keys(), test::Taobao5Captions()) << taobao5Query
+        << u"t|1|4|5|0"_s;
+    QTest::newRow("taobao 5, garbled captions, 63 columns")
+        << int(ShopFormat::Taobao4)
+        << garbledFile(test::Taobao5Keys() + laterKeys, test::Taobao5Captions() + laterCaptions) << taobao5Query
+        << u"t|1|4|5|0"_s;
 }
 
 void TestImportCsvFile::columnPositions()
