@@ -35,7 +35,7 @@ const char *const usageText =
     "  export-dir DIR --format ... --category ID [--category ID ...] [--range all|main|sub] [--prefix P]\n"
     "             [--suffix S] [--pictures same|images|DIR | --no-pictures] [--desc-files]\n"
     "             [--existing overwrite|merge|skip]\n"
-    "  convert IN OUT --to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite]\n"
+    "  convert IN OUT --to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite] [--no-pictures]\n"
     "  categories [--json]\n";
 
 using Command = std::function<int(CliContext &, CliArgs &)>;

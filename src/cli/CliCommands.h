@@ -11,6 +11,7 @@
 
 namespace shopcsv {
 
+enum class ImportCheck;
 struct SingleExportResult;
 class TDm;
 
@@ -61,6 +62,10 @@ struct CliContext
 int runCategoriesCommand(CliContext &context, CliArgs &args);
 int runImportCommand(CliContext &context, CliArgs &args);
 int runImportDirCommand(CliContext &context, CliArgs &args);
+// A file refused by the checks before an import: the message, the path it
+// concerns, and for a missing picture folder the way to import without pictures.
+int ImportRefused(
+    CliContext &context, const QString &command, ImportCheck check, const QString &file, const QString &pictureFolder);
 
 // A path as messages show it: absolute and clean.
 QString AbsolutePath(const QString &path);

@@ -1,13 +1,10 @@
 #include "CliCommands.h"
-
 #include "TerminalProgress.h"
 #include "export/SingleExport.h"
 #include "import/ImportRun.h"
 #include "import/ShopCsvReader.h"
 #include "store/TDm.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 
 namespace shopcsv {
@@ -18,11 +15,7 @@ namespace {
 // their title 商品名称, Taobao files 宝贝名称.
 ShopFormat sourceFormat(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ShopFormat::Taobao4;
-    const QByteArray head = file.read(ShopCsvReader::ChunkBytes);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(head.constData()), head.size() / 2);
+    const QString text = ShopCsvReader::startOf(path);
     const qsizetype taobao = text.indexOf(QStringLiteral("宝贝名称"));
     const qsizetype paipai = text.indexOf(QStringLiteral("商品名称"));
     return paipai >= 0 && (taobao < 0 || paipai < taobao) ? ShopFormat::Paipai : ShopFormat::Taobao4;
@@ -45,18 +38,16 @@ int runConvertCommand(CliContext &context, CliArgs &args)
             throw UsageError(QStringLiteral("--from takes taobao or paipai, not %1").arg(*from));
     }
     const bool overwrite = args.takeFlag(QStringLiteral("--overwrite"));
+    const bool importPictures = !args.takeFlag(QStringLiteral("--no-pictures"));
     const QString in = AbsolutePath(args.takePositional(QStringLiteral("IN")));
     const QString out = AbsolutePath(args.takePositional(QStringLiteral("OUT")));
     args.expectEmpty();
 
     ImportTarget newCategory;
-    const QString pictureFolder = ProposedPictureFolder(in);
-    const bool importPictures = QFileInfo(pictureFolder).isDir();
+    const QString pictureFolder = importPictures ? ProposedPictureFolder(in) : QString();
     const ImportCheck check = CheckSingleFileImport(in, newCategory, importPictures, pictureFolder);
-    if (check != ImportCheck::Ok) {
-        context.err << ImportCheckMessage(check) << "\n" << in << "\n";
-        return 1;
-    }
+    if (check != ImportCheck::Ok)
+        return ImportRefused(context, QStringLiteral("convert"), check, in, pictureFolder);
     ShopFormat format = source.value_or(sourceFormat(in));
     // Refused before anything is imported: a refused run leaves no category behind.
     const QString outPath = ExportFilePathFor(out);

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <cstring>
@@ -45,6 +47,12 @@ const QStringList PaipaiCaptions = { u"id"_s, u"商品名称"_s, u"出售方式"
     u"支持财付通"_s, u"自动重发"_s, u"错误原因"_s, u"图片"_s, u"图片2"_s, u"图片3"_s, u"图片4"_s, u"图片5"_s,
     u"商品详情"_s, u"上架选项"_s, u"皮肤风格"_s, u"属性"_s, u"诚保"_s, u"假一陪三"_s, u"橱窗"_s, u"库存属性"_s,
     u"产品ID"_s, u"商家编码"_s, u"尺码对照表"_s, u"版本"_s, u"货到付款运费模板"_s, u"快速发货"_s, u"7天免邮包退"_s };
+
+// The keys a later Taobao Assistant 5 writes after foodparame, with their captions.
+const QStringList LaterTaobao5Keys = { u"features"_s, u"buyareatype"_s, u"global_stock_type"_s,
+    u"global_stock_country"_s, u"sub_stock_type"_s, u"item_size"_s, u"item_weight"_s, u"sell_promise"_s,
+    u"custom_design_flag"_s, u"wireless_desc"_s, u"barcode"_s, u"sku_barcode"_s, u"newprepay"_s, u"subtitle"_s,
+    u"cpv_memo"_s, u"input_custom_cpv"_s, u"qualification"_s, u"add_qualification"_s, u"o2o_bind_service"_s };
 
 QString tabbed(const QStringList &items)
 {
@@ -161,6 +169,28 @@ private:
     qint64 m_pos = 0;
 };
 
+// Text as a Japanese Windows shows GBK bytes: the Chinese captions become garbage.
+QString mojibake(const QString &text)
+{
+    QStringEncoder gbk("GBK");
+    QStringDecoder cp932("Shift_JIS");
+    const QString garbled = cp932.decode(QByteArray(gbk.encode(text)));
+    Q_ASSERT(gbk.isValid() && cp932.isValid() && !garbled.contains(u"宝贝名称"_s));
+    return garbled;
+}
+
+// The text in one of the encodings that other tools write.
+QByteArray encoded(const QString &text, const QString &encoding)
+{
+    if (encoding == u"utf-16be")
+        return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+    if (encoding == u"utf-8 with mark")
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (encoding == u"utf-8")
+        return text.toUtf8();
+    return test::Utf16File(text);
+}
+
 QString unrecognisedMessage(const QString &programName)
 {
     return u"当前CSV文件："_s + MessagePath + u"\r\n软件无法识别，可能不是标准格式。\r\n\r\n请先导入"_s + programName
@@ -183,6 +213,8 @@ private slots:
     void records();
     void headers_data();
     void headers();
+    void encodings_data();
+    void encodings();
     void refused_data();
     void refused();
     void chunkBoundaries_data();
@@ -395,6 +427,10 @@ void TestShopCsvReader::headers_data()
     QTest::newRow("taobao 5 without 食品专项")
         << taobao4 << versionLines + tabbed(without(Taobao5Captions, u"食品专项"_s)) << 43 << taobao5 << 43 << false
         << false << range(0, 43);
+    const QString keyLines = u"version 1.00\n"_s + tabbed(Taobao5Keys + LaterTaobao5Keys) + u'\n';
+    QTest::newRow("taobao 5 with garbled captions: the key line counts and stops")
+        << taobao4 << keyLines + mojibake(tabbed(Taobao5Captions)) + u"\tﾆ"_s.repeated(19) << 63 << taobao5 << 44
+        << false << false << range(0, 44);
     QTest::newRow("taobao 5 from an earlier file stays")
         << taobao5 << tabbed(Taobao4Captions) << 47 << taobao5 << 47 << false << false << range(0, 47);
     QTest::newRow("paipai; columns after 7天免邮包退 dropped")
@@ -442,6 +478,62 @@ void TestShopCsvReader::headers()
     QCOMPARE(out.lines.at(1), u"+0=w"_s);
 }
 
+void TestShopCsvReader::encodings_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<qint64>("step");
+
+    const int taobao = int(ShopFormat::Taobao4);
+    const int paipai = int(ShopFormat::Paipai);
+    // Records of characters of one to four UTF-8 bytes, quoted TABs and line breaks
+    // among them, over several chunks: chunk ends cut characters and surrogate pairs.
+    QString records;
+    for (int k = 0; k < 3000; ++k)
+        records += u"\"连衣裙 No.%1\t夏\r\n款\"\t€ 129.00\t😀\r\n"_s.arg(k);
+    const QString taobao4 = u"宝贝名称\t宝贝类目\t店铺类目\r\n"_s + records;
+    const QString taobao5 = u"version 1.00\r\ntitle\tcid\tfoodparame\r\n宝贝名称\t宝贝类目\t食品专项\r\n"_s + records;
+    const QString paipaiText = u"id\t商品名称\t7天免邮包退\r\n"_s + records;
+
+    QTest::newRow("utf-16be") << taobao << taobao4 << u"utf-16be"_s << qint64(0);
+    QTest::newRow("utf-16be, odd reads") << taobao << taobao4 << u"utf-16be"_s << qint64(4099);
+    QTest::newRow("utf-8 with mark") << taobao << taobao4 << u"utf-8 with mark"_s << qint64(0);
+    QTest::newRow("utf-8 with mark, reads of 1 byte") << taobao << taobao4 << u"utf-8 with mark"_s << qint64(1);
+    QTest::newRow("utf-8 with mark, odd reads") << paipai << paipaiText << u"utf-8 with mark"_s << qint64(4099);
+    QTest::newRow("utf-8, a caption line") << taobao << taobao4 << u"utf-8"_s << qint64(0);
+    QTest::newRow("utf-8, a version line") << taobao << taobao5 << u"utf-8"_s << qint64(0);
+    QTest::newRow("utf-8, a paipai caption line") << paipai << paipaiText << u"utf-8"_s << qint64(0);
+    QTest::newRow("utf-16be, youa") << int(ShopFormat::Youa) << u"a\r\n"_s + records << u"utf-16be"_s << qint64(0);
+}
+
+// Files of other tools give the same lines as the assistant's UTF-16LE file.
+void TestShopCsvReader::encodings()
+{
+    QFETCH(int, format);
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    QFETCH(qint64, step);
+
+    const Outcome expected = readBytes(test::Utf16File(text), ShopFormat(format));
+    QVERIFY(expected.opened && !expected.failed);
+    QCOMPARE(expected.lines.size(), 3000);
+
+    const QByteArray bytes = encoded(text, encoding);
+    Outcome out;
+    if (step == 0) {
+        out = readBytes(bytes, ShopFormat(format));
+    } else {
+        TrickleDevice device(bytes, step);
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        out = readAll(&device, ShopFormat(format));
+    }
+    QVERIFY2(out.opened && !out.failed, qPrintable(out.error));
+    QCOMPARE(out.format, expected.format);
+    QCOMPARE(out.columnCount, expected.columnCount);
+    QCOMPARE(out.lines, expected.lines);
+}
+
 void TestShopCsvReader::refused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -458,14 +550,18 @@ void TestShopCsvReader::refused_data()
         + u"】\r\n不是拍拍助理格式，无法导入。\r\n\r\n请偿试使用淘宝助理格式导入！"_s;
     const QString taobaoFile = tabbed(Taobao4Captions) + u"\r\n1\r\n"_s;
 
-    QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF") + tabbed(Taobao4Captions).toUtf8() << taobao4
-                                           << unrecognisedMessage(u"“4.X系列的淘宝助理”"_s) << taobao4;
     QTest::newRow("no byte-order mark") << test::Utf16File(tabbed(PaipaiCaptions)).mid(2) << paipai
                                         << unrecognisedMessage(u"“最新版本的拍拍助理”"_s) << paipai;
+    QTest::newRow("utf-8 without a mark or a known caption")
+        << u"名称\t价格\r\n1\t2\r\n"_s.toUtf8() << int(ShopFormat::Youa) << unrecognisedMessage(QString())
+        << int(ShopFormat::Youa);
+    QTest::newRow("gb18030 without a mark") << QByteArray(QStringEncoder("GB18030").encode(taobaoFile)) << taobao4
+                                            << unrecognisedMessage(u"“4.X系列的淘宝助理”"_s) << taobao4;
+    QTest::newRow("utf-8 without a mark, a first line not valid utf-8")
+        << QByteArray("\xFF") + taobaoFile.toUtf8() << taobao4 << unrecognisedMessage(u"“4.X系列的淘宝助理”"_s)
+        << taobao4;
     QTest::newRow("half a byte-order mark, taobao 5")
         << QByteArray("\xFF") << taobao5 << unrecognisedMessage(u"“5.X系列的淘宝助理”"_s) << taobao5;
-    QTest::newRow("big-endian byte-order mark, youa") << QByteArray("\xFE\xFF\x00\x61", 4) << int(ShopFormat::Youa)
-                                                      << unrecognisedMessage(QString()) << int(ShopFormat::Youa);
     QTest::newRow("empty, a format above youa") << QByteArray() << 7 << unrecognisedMessage(QString()) << 7;
     QTest::newRow("taobao import of a paipai file")
         << test::Utf16File(tabbed(PaipaiCaptions) + u"\r\n1\r\n"_s) << taobao4 << notTaobao << taobao4;

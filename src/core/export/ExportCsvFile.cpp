@@ -88,7 +88,7 @@ QString withoutTrailingZeros(QString text)
 }
 
 // The plain text of a number: integers as digits, decimals without grouping,
-// exponent or trailing zeros; nothing for NULL.
+// exponent or trailing zeros; nothing for NULL or for text that is no number.
 void appendNumber(QString &line, const QVariant &value)
 {
     if (value.isNull())
@@ -108,9 +108,24 @@ void appendNumber(QString &line, const QVariant &value)
         line += value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
         return;
     default:
-        line += withoutTrailingZeros(value.toString());
-        return;
+        break;
     }
+    // Text in a number column (a store filled before numbers were checked):
+    // a number is written as one, anything else leaves the cell empty.
+    const QString text = value.toString().trimmed();
+    bool digits = false;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.unicode() < 0x80)
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if (!(i == 0 && c == QLatin1Char('-')))
+            return;
+    }
+    if (digits)
+        line += withoutTrailingZeros(text);
 }
 
 // The reason of a failed write. Qt keeps none for a write that stopped part
@@ -210,12 +225,18 @@ bool prepareRows(
     TDm &dm, const ExportFileRequest &request, ProgressSink *waiting, std::optional<qint64> *mark, QString *error)
 {
     try {
-        if (!CategoryHasItems(dm, request.format, request.categoryId)) {
-            // Asked again under the write lock: two runs on a category that
-            // only has common rows copy them once.
+        // Asked again under the write lock: two runs on categories that only
+        // have common rows copy them once.
+        const auto lacking = [&] {
+            if (request.categoryId == 0)
+                return CategoriesLackingItems(dm, request.format);
+            return CategoryHasItems(dm, request.format, request.categoryId) ? QString()
+                                                                             : QString::number(request.categoryId);
+        };
+        if (!lacking().isEmpty()) {
             StoreTransaction transaction(dm, waiting);
-            if (!CategoryHasItems(dm, request.format, request.categoryId)
-                && !CopyFromCommonTable(dm, request.format, QString::number(request.categoryId), error))
+            const QString ids = lacking();
+            if (!ids.isEmpty() && !CopyFromCommonTable(dm, request.format, ids, error))
                 return false;
             if (!transaction.commit(error))
                 return false;

@@ -3,10 +3,13 @@
 #include "import/CsvText.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace shopcsv {
 
@@ -39,6 +42,106 @@ qsizetype skipPlain(const char16_t *text, qsizetype from, qsizetype size)
     while (from < size && text[from] >= 0x23)
         ++from;
     return from;
+}
+
+// A file without a byte-order mark is read as UTF-8 only when its first line shows a
+// shop file: valid UTF-8 that is a version line or a caption line with a title column.
+bool isUnmarkedUtf8(QByteArrayView start)
+{
+    qsizetype end = 0;
+    while (end < start.size() && start[end] != '\r' && start[end] != '\n')
+        ++end;
+    const QByteArrayView line = start.first(end);
+    if (!line.isValidUtf8())
+        return false;
+    const QString text = QString::fromUtf8(line);
+    return text.contains(u"version") || text.contains(u"宝贝名称") || text.contains(u"商品名称");
+}
+
+// The caption of each key of a Taobao 5 key line, in the order the assistant writes
+// them. The first 44 are the columns read; the later ones only count.
+constexpr std::pair<std::u16string_view, std::u16string_view> Taobao5KeyCaptions[] = {
+    { u"title", u"宝贝名称" },
+    { u"cid", u"宝贝类目" },
+    { u"seller_cids", u"店铺类目" },
+    { u"stuff_status", u"新旧程度" },
+    { u"location_state", u"省" },
+    { u"location_city", u"城市" },
+    { u"item_type", u"出售方式" },
+    { u"price", u"宝贝价格" },
+    { u"auction_increment", u"加价幅度" },
+    { u"num", u"宝贝数量" },
+    { u"valid_thru", u"有效期" },
+    { u"freight_payer", u"运费承担" },
+    { u"post_fee", u"平邮" },
+    { u"ems_fee", u"EMS" },
+    { u"express_fee", u"快递" },
+    { u"has_invoice", u"发票" },
+    { u"has_warranty", u"保修" },
+    { u"approve_status", u"放入仓库" },
+    { u"has_showcase", u"橱窗推荐" },
+    { u"list_time", u"开始时间" },
+    { u"description", u"宝贝描述" },
+    { u"cateProps", u"宝贝属性" },
+    { u"postage_id", u"邮费模版ID" },
+    { u"has_discount", u"会员打折" },
+    { u"modified", u"修改时间" },
+    { u"upload_fail_msg", u"上传状态" },
+    { u"picture_status", u"图片状态" },
+    { u"auction_point", u"返点比例" },
+    { u"picture", u"新图片" },
+    { u"video", u"视频" },
+    { u"skuProps", u"销售属性组合" },
+    { u"inputPids", u"用户输入ID串" },
+    { u"inputValues", u"用户输入名值对" },
+    { u"outer_id", u"商家编码" },
+    { u"propAlias", u"销售属性别名" },
+    { u"auto_fill", u"代充类型" },
+    { u"num_id", u"数字ID" },
+    { u"local_cid", u"本地ID" },
+    { u"navigation_type", u"宝贝分类" },
+    { u"user_name", u"账户名称" },
+    { u"syncStatus", u"宝贝状态" },
+    { u"is_lighting_consigment", u"闪电发货" },
+    { u"is_xinpin", u"新品" },
+    { u"foodparame", u"食品专项" },
+    { u"features", u"尺码库" },
+    { u"buyareatype", u"采购地" },
+    { u"global_stock_type", u"库存类型" },
+    { u"global_stock_country", u"国家地区" },
+    { u"sub_stock_type", u"库存计数" },
+    { u"item_size", u"物流体积" },
+    { u"item_weight", u"物流重量" },
+    { u"sell_promise", u"退换货承诺" },
+    { u"custom_design_flag", u"定制工具" },
+    { u"wireless_desc", u"无线详情" },
+    { u"barcode", u"商品条形码" },
+    { u"sku_barcode", u"sku 条形码" },
+    { u"newprepay", u"7天退货" },
+    { u"subtitle", u"宝贝卖点" },
+    { u"cpv_memo", u"属性值备注" },
+    { u"input_custom_cpv", u"自定义属性值" },
+    { u"qualification", u"商品资质" },
+    { u"add_qualification", u"增加商品资质" },
+    { u"o2o_bind_service", u"关联线下服务" },
+};
+
+// A Windows of another language writes the caption line through its own code page,
+// so only the English key line is sure. It names the columns just as well.
+bool isTaobao5KeyLine(QStringView line)
+{
+    return line.startsWith(u"title\tcid\tseller_cids\t") || line == u"title\tcid\tseller_cids";
+}
+
+QString captionsOfKeys(QStringView keyLine)
+{
+    QStringList captions;
+    for (const QStringView key : keyLine.split(Tab)) {
+        const auto *known = std::find_if(std::begin(Taobao5KeyCaptions), std::end(Taobao5KeyCaptions),
+            [key](const auto &pair) { return QStringView(pair.first) == key; });
+        captions << (known != std::end(Taobao5KeyCaptions) ? QStringView(known->second) : key).toString();
+    }
+    return captions.join(Tab);
 }
 
 bool isTaobao(ShopFormat format)
@@ -99,6 +202,20 @@ QString ShopCsvReader::programNameOf(ShopFormat format)
     }
 }
 
+QString ShopCsvReader::startOf(const QString &path)
+{
+    ShopCsvReader reader;
+    reader.m_path = path;
+    reader.m_ownFile = std::make_unique<QFile>(path);
+    if (!reader.m_ownFile->open(QIODevice::ReadOnly))
+        return QString();
+    reader.m_device = reader.m_ownFile.get();
+    reader.m_state = State::Reading;
+    if (!reader.readFirstChunk(ShopFormat::Youa, nullptr))
+        return QString();
+    return reader.m_text;
+}
+
 bool ShopCsvReader::open(const QString &path, ShopFormat &format, QString *error)
 {
     reset();
@@ -135,23 +252,54 @@ bool ShopCsvReader::start(ShopFormat &format, QString *error)
 {
     m_format = format;
     m_state = State::Reading;
-    char bom[2] = {};
-    const qint64 bomBytes = readUpTo(bom, 2);
-    if (bomBytes < 0) {
+    return readFirstChunk(format, error) && readHeader(format, error);
+}
+
+// The byte-order mark chooses the encoding; the first chunk after it is read whole.
+bool ShopCsvReader::readFirstChunk(ShopFormat format, QString *error)
+{
+    m_raw.resize(ChunkBytes + 3);
+    char *raw = m_raw.data();
+    qint64 have = readUpTo(raw, 2);
+    if (have == 2 && uchar(raw[0]) == 0xEF && uchar(raw[1]) == 0xBB) {
+        const qint64 third = readUpTo(raw + 2, 1);
+        have = third < 0 ? third : have + third;
+    }
+    if (have < 0) {
         fail(openFailureMessage(m_path, m_device->errorString()), error);
         return false;
     }
-    if (bomBytes != 2 || uchar(bom[0]) != 0xFF || uchar(bom[1]) != 0xFE) {
-        fail(unrecognisedMessage(m_path, format), error);
-        return false;
+    const auto startsWith = [&](std::initializer_list<uchar> mark) {
+        return have >= qint64(mark.size()) && std::equal(mark.begin(), mark.end(), reinterpret_cast<uchar *>(raw));
+    };
+    qsizetype markSize = 0;
+    if (startsWith({ 0xFF, 0xFE })) {
+        m_encoding = Encoding::Utf16LE;
+        markSize = 2;
+    } else if (startsWith({ 0xFE, 0xFF })) {
+        m_encoding = Encoding::Utf16BE;
+        markSize = 2;
+    } else {
+        m_encoding = Encoding::Utf8;
+        markSize = startsWith({ 0xEF, 0xBB, 0xBF }) ? 3 : 0;
     }
-    m_raw.resize(ChunkBytes + 1);
-    m_text.reserve(ChunkBytes);
-    if (!readChunk(true)) {
+    // Bytes after the mark, or all of them without one, are the start of the text.
+    const qsizetype kept = qsizetype(have) - markSize;
+    std::memmove(raw, raw + markSize, size_t(kept));
+    const qint64 got = readUpTo(raw + kept, ChunkBytes);
+    if (got < 0) {
         fail(rowFailureMessage(m_path, 0, m_device->errorString()), error);
         return false;
     }
-    return readHeader(format, error);
+    const qsizetype bytes = kept + qsizetype(got);
+
+    if (markSize == 0 && !isUnmarkedUtf8(QByteArrayView(raw, bytes))) {
+        fail(unrecognisedMessage(m_path, format), error);
+        return false;
+    }
+    m_text.reserve(ChunkBytes);
+    decode(bytes);
+    return true;
 }
 
 bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
@@ -162,7 +310,7 @@ bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
     const auto readOn = [&]() {
         if (m_atEnd)
             return false;
-        readFailed = !readChunk(false);
+        readFailed = !readChunk();
         return !readFailed;
     };
     for (qsizetype searched = 0;;) {
@@ -207,8 +355,10 @@ bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
         if (caption.contains(u"version")) {
             m_format = ShopFormat::Taobao5;
             format = m_format;
-            takeLine(); // the English keys
+            const QString keys = takeLine();
             caption = takeLine();
+            if (!caption.contains(u"宝贝名称") && isTaobao5KeyLine(keys))
+                caption = captionsOfKeys(keys);
         } else {
             m_lacksLightning = !caption.contains(u"闪电发货");
         }
@@ -271,37 +421,40 @@ qint64 ShopCsvReader::readUpTo(char *data, qint64 size)
     return have;
 }
 
-// Appends the characters of the next bytes of the device. The first chunk is read
-// whole, as its size decides the line break; later reads take what the device gives.
-bool ShopCsvReader::readChunk(bool wholeChunk)
+// Appends the characters of the next bytes that the device gives.
+bool ShopCsvReader::readChunk()
 {
     compact();
-    char *raw = m_raw.data();
-    qsizetype have = m_carry;
-    if (wholeChunk) {
-        const qint64 got = readUpTo(raw + have, ChunkBytes);
-        if (got < 0)
-            return false;
-        have += qsizetype(got);
-    } else {
-        const qint64 got = m_device->read(raw + have, ChunkBytes);
-        if (got < 0)
-            return false;
-        m_atEnd = got == 0;
-        have += qsizetype(got);
-    }
-
-    const qsizetype chars = have / 2;
-    const qsizetype old = m_text.size();
-    if (old + chars > m_text.capacity())
-        m_text.reserve(std::max(old + chars, 2 * m_text.capacity()));
-    m_text.resize(old + chars);
-    qFromLittleEndian<char16_t>(raw, chars, m_text.data() + old);
-    // An odd byte waits for its partner; at the end of the file it is dropped.
-    m_carry = have % 2;
-    if (m_carry)
-        raw[0] = raw[have - 1];
+    const qint64 got = m_device->read(m_raw.data() + m_carry, ChunkBytes);
+    if (got < 0)
+        return false;
+    m_atEnd = got == 0;
+    decode(m_carry + qsizetype(got));
     return true;
+}
+
+// Decodes the first bytes of the raw buffer onto the end of the text.
+void ShopCsvReader::decode(qsizetype bytes)
+{
+    char *raw = m_raw.data();
+    const qsizetype old = m_text.size();
+    const qsizetype room = m_encoding == Encoding::Utf8 ? m_utf8.requiredSpace(bytes) : bytes / 2;
+    if (old + room > m_text.capacity())
+        m_text.reserve(std::max(old + room, 2 * m_text.capacity()));
+    m_text.resize(old + room);
+    if (m_encoding == Encoding::Utf8) {
+        const QChar *end = m_utf8.appendToBuffer(m_text.data() + old, QByteArrayView(raw, bytes));
+        m_text.truncate(end - m_text.constData());
+        return;
+    }
+    if (m_encoding == Encoding::Utf16LE)
+        qFromLittleEndian<char16_t>(raw, room, m_text.data() + old);
+    else
+        qFromBigEndian<char16_t>(raw, room, m_text.data() + old);
+    // An odd byte waits for its partner; at the end of the file it is dropped.
+    m_carry = bytes % 2;
+    if (m_carry)
+        raw[0] = raw[bytes - 1];
 }
 
 // Drops the text before the current line, but only when that moves no more than
@@ -395,7 +548,7 @@ ShopCsvReader::Next ShopCsvReader::next(ShopCsvLine *line, QString *error)
             return Next::Line;
         }
         if (!m_atEnd) {
-            if (!readChunk(false))
+            if (!readChunk())
                 return fail(rowFailureMessage(m_path, m_recordsStarted, m_device->errorString()), error);
             continue;
         }
@@ -538,6 +691,8 @@ void ShopCsvReader::reset()
     m_warrantyColumn = -1;
     m_stopColumn = -1;
     m_lineBreak.clear();
+    m_encoding = Encoding::Utf16LE;
+    m_utf8 = QStringDecoder(QStringDecoder::Utf8);
     m_atEnd = false;
     m_recordsStarted = 0;
     m_column = 0;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <memory>
@@ -30,10 +31,15 @@ struct ShopCsvLine
     QList<ShopCsvValue> values;
 };
 
-// Streams one shop assistant CSV file (UTF-16LE with byte-order mark, TAB-separated)
-// as physical lines, each split into values tagged with their column. Holds one
-// chunk plus the current line at a time, and looks at every character a fixed
-// number of times, however long a quoted value runs.
+// Streams one shop assistant CSV file (TAB-separated) as physical lines, each split
+// into values tagged with their column. Holds one chunk plus the current line at a
+// time, and looks at every character a fixed number of times, however long a quoted
+// value runs.
+//
+// The assistants write UTF-16LE with the byte-order mark FF FE. Files of other
+// listing tools are read too: UTF-16BE (FE FF) and UTF-8 (EF BB BF), and UTF-8
+// without a mark when its first line is valid UTF-8 and is a version line or a
+// caption line with 宝贝名称 or 商品名称. Anything else is refused.
 class ShopCsvReader
 {
 public:
@@ -41,6 +47,10 @@ public:
 
     // Bytes read at a time; the line break and the header come from the first chunk.
     static constexpr qsizetype ChunkBytes = 50000;
+
+    // The first chunk of the file's text, decoded as open() decodes it; empty when
+    // the file cannot be read or open() would refuse its encoding.
+    static QString startOf(const QString &path);
 
     ShopCsvReader();
     ~ShopCsvReader();
@@ -81,11 +91,14 @@ public:
 
 private:
     enum class State { Closed, Reading, End, Failed };
+    enum class Encoding { Utf16LE, Utf16BE, Utf8 };
 
     bool start(ShopFormat &format, QString *error);
+    bool readFirstChunk(ShopFormat format, QString *error);
+    void decode(qsizetype bytes);
     bool readHeader(ShopFormat &format, QString *error);
     qint64 readUpTo(char *data, qint64 size);
-    bool readChunk(bool wholeChunk);
+    bool readChunk();
     void compact();
     bool findLineBreak(qsizetype *end, qsizetype *breakLength);
     qint64 openQuoteLine() const;
@@ -110,7 +123,9 @@ private:
     int m_stopColumn = -1; // the last column read; -1 when the file has none
 
     QString m_lineBreak;
-    QByteArray m_raw; // one chunk of bytes; a byte left over from an odd read stays at its front
+    Encoding m_encoding = Encoding::Utf16LE;
+    QStringDecoder m_utf8 { QStringDecoder::Utf8 }; // keeps a character cut by a chunk's end for the next one
+    QByteArray m_raw; // one chunk of bytes; a UTF-16 byte left over from an odd read stays at its front
     qsizetype m_carry = 0;
     bool m_atEnd = false;
     QString m_text; // decoded text; the current line starts at m_lineStart
