@@ -28,6 +28,7 @@ private slots:
     void regexCollect();
     void regexReplaceShiftsPictureFlags();
     void composedTexts();
+    void fileFailureReasons();
     void localTextEncoding_data();
     void localTextEncoding();
     void versionText_data();
@@ -196,6 +197,22 @@ void TestTextRoutines::composedTexts()
     const QString restart = ComposeRestartMessage(QStringLiteral("创建主程序窗口失败，错误信息："), QStringLiteral("x"));
     QCOMPARE(restart, QStringLiteral("创建主程序窗口失败，错误信息：\r\nx\r\n\r\n请重新打开软件，如果仍然出现该问题，请联系我们协助解决！")
                           + SupportFooter());
+}
+
+// A failure's path and reason, in the user's words for the common causes.
+void TestTextRoutines::fileFailureReasons()
+{
+    test::TestHome home;
+    QCOMPARE(
+        PathAndReason(home.path(), u"Is a directory"_s), QDir::toNativeSeparators(home.path()) + u"：这是一个文件夹"_s);
+    QCOMPARE(FileFailureReason(home.file(u"x"_s), u"File too large"_s), u"File too large"_s);
+#ifdef Q_OS_LINUX
+    // A device that is always full: its write fails as on a full disk.
+    QFile full(u"/dev/full"_s);
+    QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(full.write("x", 1), qint64(-1));
+    QCOMPARE(FileFailureReason(full.fileName(), full.errorString()), u"磁盘空间不足"_s);
+#endif
 }
 
 void TestTextRoutines::localTextEncoding_data()
