@@ -1,4 +1,5 @@
 #include "app/ApplicationEntry.h"
+#include "app/QtTranslations.h"
 #include "app/TMainFrm.h"
 #include "dialogs/QtUserPrompts.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ShopCsv"));
     QApplication::setOrganizationName(QStringLiteral("ShopCsv"));
+    shopcsv::InstallChineseQtTexts(app);
 
     shopcsv::QtUserPrompts prompts;
     shopcsv::RunningApplication running = shopcsv::StartApplication(prompts);

@@ -13,6 +13,7 @@ class QCommandLineParser;
 
 namespace shopcsv {
 
+enum class ImportCheck;
 struct CategoryRow;
 struct SingleExportResult;
 class TDm;
@@ -70,6 +71,10 @@ QString CategoryTable(const QList<CategoryRow> &rows, int width);
 int DisplayWidth(QStringView text);
 int runImportCommand(CliContext &context, CliArgs &args);
 int runImportDirCommand(CliContext &context, CliArgs &args);
+// A file refused by the checks before an import: the message, the path it
+// concerns, and for a missing picture folder the way to import without pictures.
+int ImportRefused(
+    CliContext &context, const QString &command, ImportCheck check, const QString &file, const QString &pictureFolder);
 
 // A path as messages show it: absolute and clean.
 QString AbsolutePath(const QString &path);

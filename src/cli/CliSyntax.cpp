@@ -80,7 +80,7 @@ QList<CliCommand> makeCommands()
         + QList<CliOption> {
               valued(QStringLiteral("pictures"), QStringLiteral("DIR"),
                   QStringLiteral("the folder of the file's pictures (default: the folder named like the file, "
-                                 "else images beside it)"),
+                                 "else images beside it); it must exist"),
                   CliCompletion::Directory),
               noPictures(QStringLiteral("import without pictures")),
           };
@@ -175,9 +175,11 @@ QList<CliCommand> makeCommands()
     convert.name = QStringLiteral("convert");
     convert.summary = QStringLiteral("import a file and export it in another layout");
     convert.synopsis = { QStringLiteral("IN OUT"),
-        QStringLiteral("--to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite]") };
+        QStringLiteral("--to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite] [--no-pictures]") };
     convert.arguments = {
-        { QStringLiteral("IN"), QStringLiteral("the shop CSV file to read; its pictures come along") },
+        { QStringLiteral("IN"),
+            QStringLiteral("the shop CSV file to read; its pictures (the folder named like it, else images "
+                           "beside it) come along") },
         { QStringLiteral("OUT"), QStringLiteral("the file to write") },
     };
     convert.options = {
@@ -188,6 +190,7 @@ QList<CliCommand> makeCommands()
             QStringLiteral("taobao or paipai (default: told by IN's caption line)"), CliCompletion::Words,
             ImportFormats),
         flag(QStringLiteral("overwrite"), QStringLiteral("replace OUT when it exists")),
+        noPictures(QStringLiteral("convert without pictures")),
     };
     convert.details = QStringLiteral("IN is imported into a new category, which is then exported; prints OUT's path.");
     convert.run = runConvertCommand;

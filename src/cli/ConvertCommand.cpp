@@ -38,18 +38,16 @@ int runConvertCommand(CliContext &context, CliArgs &args)
             throw UsageError(QStringLiteral("--from takes taobao or paipai, not %1").arg(*from));
     }
     const bool overwrite = args.takeFlag(QStringLiteral("--overwrite"));
+    const bool importPictures = !args.takeFlag(QStringLiteral("--no-pictures"));
     const QString in = AbsolutePath(args.takePositional(QStringLiteral("IN")));
     const QString out = AbsolutePath(args.takePositional(QStringLiteral("OUT")));
     args.expectEmpty();
 
     ImportTarget newCategory;
-    const QString pictureFolder = ProposedPictureFolder(in);
-    const bool importPictures = QFileInfo(pictureFolder).isDir();
+    const QString pictureFolder = importPictures ? ProposedPictureFolder(in) : QString();
     const ImportCheck check = CheckSingleFileImport(in, newCategory, importPictures, pictureFolder);
-    if (check != ImportCheck::Ok) {
-        context.err << ImportCheckMessage(check) << "\n" << in << "\n";
-        return 1;
-    }
+    if (check != ImportCheck::Ok)
+        return ImportRefused(context, QStringLiteral("convert"), check, in, pictureFolder);
     ShopFormat format = source.value_or(sourceFormat(in));
     // Refused before anything is imported: a refused run leaves no category behind.
     const QString outPath = ExportFilePathFor(out);

@@ -59,6 +59,19 @@ int finish(CliContext &context, qint64 categoryId, ShopFormat &format)
 
 } // namespace
 
+int ImportRefused(
+    CliContext &context, const QString &command, ImportCheck check, const QString &file, const QString &pictureFolder)
+{
+    context.err << ImportCheckMessage(check) << "\n";
+    if (check == ImportCheck::FileMissing)
+        context.err << file << "\n";
+    if (check == ImportCheck::PictureFolderMissing) {
+        context.err << pictureFolder << "\n";
+        context.err << "shopcsv-cli " << command << ": --no-pictures imports without pictures\n";
+    }
+    return 1;
+}
+
 std::optional<ShopFormat> ImportFormatNamed(const QString &name)
 {
     if (name == u"taobao")
@@ -79,23 +92,18 @@ int runImportCommand(CliContext &context, CliArgs &args)
     const QString file = AbsolutePath(args.takePositional(QStringLiteral("FILE")));
     args.expectEmpty();
 
-    bool importPictures = !noPictures;
+    const bool importPictures = !noPictures;
     QString pictureFolder;
-    if (pictures) {
+    if (pictures)
         pictureFolder = AbsolutePath(*pictures);
-    } else if (importPictures) {
-        // As the import dialog proposes; without such a folder there are no pictures to take.
-        pictureFolder = ProposedPictureFolder(file);
-        importPictures = QFileInfo(pictureFolder).isDir();
-    }
+    else if (importPictures)
+        pictureFolder = ProposedPictureFolder(file); // as the import dialog proposes
 
+    // Like the dialog, a missing picture folder is refused rather than
+    // leaving every picture column empty without a word.
     const ImportCheck check = CheckSingleFileImport(file, target, importPictures, pictureFolder);
-    if (check != ImportCheck::Ok) {
-        context.err << ImportCheckMessage(check) << "\n";
-        if (check == ImportCheck::FileMissing || check == ImportCheck::PictureFolderMissing)
-            context.err << (check == ImportCheck::FileMissing ? file : pictureFolder) << "\n";
-        return 1;
-    }
+    if (check != ImportCheck::Ok)
+        return ImportRefused(context, QStringLiteral("import"), check, file, pictureFolder);
 
     TerminalProgress progress(context.err, !context.showProgress);
     qint64 categoryId = 0;
@@ -147,6 +155,10 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
     }
     if (!HasImportJobs(context.dm)) {
         context.err << NoImportJobsMessage() << "\n";
+        return 1;
+    }
+    if (ImportJobsNameDeletedCategories(context.dm)) {
+        context.err << DeletedJobCategoryMessage() << "\n";
         return 1;
     }
 

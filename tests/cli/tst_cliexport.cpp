@@ -143,20 +143,18 @@ void TestCliExport::exportFailures()
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.contains(u"999"_s));
 
-    // Every category as Taobao 5: all Taobao rows (made by the two Taobao 4 exports) are staged.
-    for (const qint64 category : { shop.n, shop.m })
-        QCOMPARE(shop.run({ u"export"_s, path, u"--format"_s, u"taobao4"_s, u"--category"_s, id(category),
-                              u"--overwrite"_s })
-                     .status,
-            0);
-    r = shop.run({ u"export"_s, path, u"--format"_s, u"taobao5"_s, u"--category"_s, u"0"_s, u"--no-pictures"_s,
-        u"--overwrite"_s });
-    QCOMPARE(r.err, QString());
-    QCOMPARE(r.status, 0);
-    const QByteArray bytes = readAll(path);
-    QCOMPARE(bytes.count(test::Utf16File(u"\r\n"_s).mid(2)), 3);
-    QVERIFY(bytes.contains(test::Utf16File(u"\r\n\"N\""_s).mid(2)));
-    QVERIFY(bytes.contains(test::Utf16File(u"\r\n\"M\""_s).mid(2)));
+    // Every category (0) in every format: the categories without the format's
+    // rows get them from their common rows first, so no item is left out.
+    for (const QString &format : { u"paipai"_s, u"taobao4"_s, u"taobao5"_s, u"common"_s }) {
+        r = shop.run({ u"export"_s, path, u"--format"_s, format, u"--category"_s, u"0"_s, u"--no-pictures"_s,
+            u"--overwrite"_s });
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        const QByteArray bytes = readAll(path);
+        QCOMPARE(bytes.count(test::Utf16File(u"\r\n"_s).mid(2)), 4); // the caption line and N, S, M
+        for (const QString &name : { u"N"_s, u"S"_s, u"M"_s })
+            QVERIFY(bytes.contains(test::Utf16File(u"\""_s + name + u"\""_s).mid(2)));
+    }
 }
 
 void TestCliExport::exportDir()

@@ -67,6 +67,7 @@ private slots:
     void wholeBinary();
     void convertTaobaoToPaipaiAndBack();
     void convertRefusesAnExistingFile();
+    void importDirRefusesADeletedCategory();
     void convertFilesOfOtherTools_data();
     void convertFilesOfOtherTools();
 };
@@ -103,8 +104,7 @@ void TestCliImport::importPaipaiPictures_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("copied");
     QTest::newRow("a picture folder given") << QStringList{u"--pictures"_s, u"elsewhere"_s} << u"a"_s << true;
-    QTest::newRow("no pictures") << QStringList{u"--no-pictures"_s} << u"a.jpg"_s << false;
-    QTest::newRow("no folder beside the file: no pictures") << QStringList{} << u"a.jpg"_s << false;
+    QTest::newRow("no pictures") << QStringList { u"--no-pictures"_s } << u"a.jpg"_s << false;
 }
 
 void TestCliImport::importPaipaiPictures()
@@ -132,6 +132,7 @@ void TestCliImport::importIntoExistingCategory()
     test::TestHome home;
     const QString first = writeShopFile(home, u"first.csv"_s, taobaoFile(u"a"_s));
     const QString second = writeShopFile(home, u"second.csv"_s, taobaoFile(u"b"_s));
+    QDir(home.path()).mkdir(u"images"_s); // the picture folder beside both
     QCOMPARE(runCommandLine(home, {u"import"_s, first, u"--format"_s, u"taobao"_s}).out, u"1\n"_s);
 
     CliRun r = runCommandLine(home, {u"import"_s, second, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s});
@@ -151,7 +152,8 @@ void TestCliImport::importTaobao5()
     test::TestHome home;
     const QString file = writeShopFile(home, u"t5.csv"_s,
                                        test::Taobao5File({{{u"宝贝名称"_s, u"t"_s}, {u"新图片"_s, u"p:1:0:;"_s}}}));
-    const CliRun r = runCommandLine(home, {u"--quiet"_s, u"import"_s, file, u"--format"_s, u"taobao"_s});
+    const CliRun r
+        = runCommandLine(home, { u"--quiet"_s, u"import"_s, file, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(rows(home, u"select 宝贝名称, 新图片 from BabyData"_s), QStringList{u"t|p:0:0:;"_s});
@@ -199,11 +201,11 @@ void TestCliImport::failures_data()
     QTest::addColumn<QStringList>("args"); // HOME stands for the home folder
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("not a taobao file")
-        << QStringList{u"import"_s, u"pp.csv"_s, u"--format"_s, u"taobao"_s}
-        << u"导入失败，原因：当前CSV文件【HOME/pp.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！\n"_s;
+    QTest::newRow("not a taobao file") << QStringList {
+        u"import"_s, u"pp.csv"_s, u"--format"_s, u"taobao"_s, u"--no-pictures"_s
+    } << u"导入失败，原因：当前CSV文件【HOME/pp.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！\n"_s;
     QTest::newRow("no byte-order mark")
-        << QStringList{u"import"_s, u"plain.csv"_s, u"--format"_s, u"paipai"_s}
+        << QStringList { u"import"_s, u"plain.csv"_s, u"--format"_s, u"paipai"_s, u"--no-pictures"_s }
         << u"导入失败，原因：当前CSV文件：HOME/plain.csv\r\n软件无法识别，可能不是标准格式。\r\n\r\n"
            "请先导入“最新版本的拍拍助理”转换为标准格式再使用本软件进行转换！\n"_s;
     QTest::newRow("missing file") << QStringList{u"import"_s, u"none.csv"_s, u"--format"_s, u"taobao"_s}
@@ -211,8 +213,19 @@ void TestCliImport::failures_data()
     QTest::newRow("not a csv file") << QStringList{u"import"_s, u"shop.CSV"_s, u"--format"_s, u"taobao"_s}
                                     << u"当前导入不是CSV文件，无法导入，请选择CSV数据文件再导入！\n"_s;
     QTest::newRow("missing picture folder")
-        << QStringList{u"import"_s, u"pp.csv"_s, u"--format"_s, u"paipai"_s, u"--pictures"_s, u"none"_s}
-        << u"当前导入图片目录不存在，请先选择正确的图片目录再导入数据！\nHOME/none\n"_s;
+        << QStringList { u"import"_s, u"pp.csv"_s, u"--format"_s, u"paipai"_s, u"--pictures"_s, u"none"_s }
+        << u"当前导入图片目录不存在，请先选择正确的图片目录再导入数据！\nHOME/none\n"
+           "shopcsv-cli import: --no-pictures imports without pictures\n"_s;
+    // Without a folder named like the file or images beside it, pictures are
+    // not dropped in silence.
+    QTest::newRow("no picture folder beside the file")
+        << QStringList { u"import"_s, u"pp.csv"_s, u"--format"_s, u"paipai"_s }
+        << u"当前导入图片目录不存在，请先选择正确的图片目录再导入数据！\nHOME/images\n"
+           "shopcsv-cli import: --no-pictures imports without pictures\n"_s;
+    QTest::newRow("convert without a picture folder")
+        << QStringList { u"convert"_s, u"pp.csv"_s, u"out.csv"_s, u"--to"_s, u"common"_s }
+        << u"当前导入图片目录不存在，请先选择正确的图片目录再导入数据！\nHOME/images\n"
+           "shopcsv-cli convert: --no-pictures imports without pictures\n"_s;
     QTest::newRow("missing folder") << QStringList{u"import-dir"_s, u"none"_s, u"--format"_s, u"taobao"_s}
                                     << u"查询导入文件失败，原因：导入目录不存在：HOME/none\n"_s;
     QTest::newRow("a folder without CSV files")
@@ -243,6 +256,8 @@ void TestCliImport::failures()
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, QString(err).replace(u"HOME"_s, home.path()));
     QCOMPARE(r.status, 1);
+    if (err.startsWith(u"当前导入"_s)) // refused by the checks: nothing stored
+        QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList { u"0"_s });
     if (args.contains(u"root"_s)) {
         // The file before the failing one keeps its rows, its category hidden.
         QCOMPARE(rows(home, u"select c.isVisible, b.宝贝名称 from BabyData b join Category c on c.cID = b.cID"_s),
@@ -296,7 +311,8 @@ void TestCliImport::wholeBinary()
         QStringList args{u"--home"_s, home.path()};
         if (quiet)
             args << u"--quiet"_s;
-        process.start(QStringLiteral(SHOPCSV_CLI_PATH), args + QStringList{u"import"_s, file, u"--format"_s, u"taobao"_s});
+        process.start(QStringLiteral(SHOPCSV_CLI_PATH),
+            args + QStringList { u"import"_s, file, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), quiet ? QByteArray("1\n") : QByteArray("2\n"));
@@ -304,7 +320,7 @@ void TestCliImport::wholeBinary()
     }
     QProcess process;
     process.start(QStringLiteral(SHOPCSV_CLI_PATH),
-                  {u"--home"_s, home.path(), u"import"_s, broken, u"--format"_s, u"taobao"_s});
+        { u"--home"_s, home.path(), u"import"_s, broken, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
@@ -340,6 +356,7 @@ void TestCliImport::convertRefusesAnExistingFile()
 {
     test::TestHome home;
     const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"a"_s));
+    QDir(home.path()).mkpath(u"in/shop"_s);
     const QString out = home.writeFile(u"out.csv"_s, "keep me");
     const CliRun refused = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s});
     QCOMPARE(refused.status, 1);
@@ -352,6 +369,26 @@ void TestCliImport::convertRefusesAnExistingFile()
     const CliRun replaced = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s});
     QCOMPARE(replaced.status, 0);
     QCOMPARE(runCommandLine(home, {u"convert"_s, file, out}).status, 2); // --to is required
+}
+
+// A category of the job list deleted before the run (here by another program,
+// as the list is made): nothing is imported.
+void TestCliImport::importDirRefusesADeletedCategory()
+{
+    test::TestHome home;
+    writeShopFile(home, u"root/a.csv"_s, taobaoFile(u"a"_s));
+    writeShopFile(home, u"root/b.csv"_s, taobaoFile(u"b"_s));
+    QCOMPARE(runCommandLine(home, { u"categories"_s }).status, 0);
+    rows(home,
+        u"create trigger gone after insert on ImFile when new.分类 = 'b' "
+        "begin delete from Category where cID = new.cID; end"_s);
+
+    const CliRun r = runCommandLine(
+        home, { u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, u"导入列表中的分类已被删除，请重新查询导入文件！\n"_s);
+    QCOMPARE(rows(home, u"select count(*) from BabyData"_s), QStringList { u"0"_s });
 }
 
 void TestCliImport::convertFilesOfOtherTools_data()

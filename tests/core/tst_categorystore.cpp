@@ -170,12 +170,13 @@ void TestCategoryStore::treeNodeCommands()
                             .arg(child)),
              (QStringList{u"新分类|0|1|-1"_s, u"子分类|%1|1|-1"_s.arg(imported)}));
 
-    // Renaming keeps the import path in the caption until the tree is reloaded.
+    // Renaming stores no import path, and the caption shows none at once.
     RenameCategoryNode(store.dm, QString::number(imported), u"改名"_s, tree); // nothing selected: no change
     QCOMPARE(store.value(u"select cName from Category where cID = %1"_s.arg(imported)), u"导入"_s);
     tree.select(tree.find(imported));
     RenameCategoryNode(store.dm, QString::number(imported), u"改名"_s, tree);
-    QCOMPARE(MemoryCategoryTree::item(tree.find(imported))->caption, u"改名 | /in/导入"_s);
+    QCOMPARE(MemoryCategoryTree::item(tree.find(imported))->caption, u"改名"_s);
+    QVERIFY(MemoryCategoryTree::item(tree.find(imported))->record->ImPath.isEmpty());
     QCOMPARE(store.rows(u"select cName, cImPath from Category where cID = %1"_s.arg(imported)),
              QStringList{u"改名|"_s});
     ClearCategoryTree(tree, false);

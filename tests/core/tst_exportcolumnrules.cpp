@@ -222,8 +222,14 @@ void TestExportColumnRules::inlineDescription_data()
     QTest::newRow("tab dropped") << ShopFormat::Taobao4 << "宝贝描述" << QByteArray("a\tb\r\n") << "\"ab\"";
     QTest::newRow("gb18030 file") << ShopFormat::Taobao4 << "宝贝描述" << QByteArray("\xB1\xA6\xB1\xB4\r\n")
                                   << "\"宝贝\"";
-    QTest::newRow("utf-8 file") << ShopFormat::Taobao4 << "宝贝描述" << QByteArray("\xE5\xAE\x9D\xE8\xB4\x9D")
-                                << "\"宝贝\"";
+    // 图片 in GB18030 is valid UTF-8 as well: only a mark or the file's own meta tag makes it UTF-8.
+    QTest::newRow("gb18030 file valid as utf-8")
+        << ShopFormat::Taobao4 << "宝贝描述" << QByteArray("\xCD\xBC\xC6\xAC") << "\"图片\"";
+    QTest::newRow("utf-8 file with mark")
+        << ShopFormat::Taobao4 << "宝贝描述" << QByteArray("\xEF\xBB\xBF\xE5\xAE\x9D\xE8\xB4\x9D") << "\"宝贝\"";
+    QTest::newRow("utf-8 by meta tag") << ShopFormat::Taobao4 << "宝贝描述"
+                                       << QByteArray("<meta charset=\"utf-8\">\xE5\xAE\x9D\xE8\xB4\x9D")
+                                       << "\"<meta charset=\"\"utf-8\"\">宝贝\"";
     QTest::newRow("empty file") << ShopFormat::Taobao4 << "宝贝描述" << QByteArray() << "\"\"";
     QTest::newRow("missing file") << ShopFormat::Taobao4 << "宝贝描述" << QByteArray("<none>") << "\"\"";
     QTest::newRow("common inline") << ShopFormat::Common << "商品描述" << QByteArray("C\r\nD\r\n") << "\"CD\"";

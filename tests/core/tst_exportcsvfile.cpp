@@ -133,6 +133,10 @@ private slots:
     void commonRowsCopiedOnce();
     void taobao5Staging();
     void taobao5AllCategories();
+    void allCategoriesInEveryFormat_data();
+    void allCategoriesInEveryFormat();
+    void numberColumnsHoldNumbers_data();
+    void numberColumnsHoldNumbers();
 };
 
 void TestExportCsvFile::layouts_data()
@@ -384,6 +388,65 @@ void TestExportCsvFile::taobao5AllCategories()
     QVERIFY(records.startsWith(recordsOf(expected(u"taobao5.csv"_s), 3)));
     QVERIFY(records.contains(u16(u"\"帽子\""_s)));
     QCOMPARE(shop.store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+}
+
+void TestExportCsvFile::allCategoriesInEveryFormat_data()
+{
+    QTest::addColumn<ShopFormat>("format");
+    QTest::addColumn<int>("headerLines");
+    QTest::newRow("taobao 4") << ShopFormat::Taobao4 << 1;
+    QTest::newRow("taobao 5") << ShopFormat::Taobao5 << 3;
+    QTest::newRow("paipai") << ShopFormat::Paipai << 1;
+    QTest::newRow("common") << ShopFormat::Common << 1;
+}
+
+// All categories (0): each category that lacks the format's rows gets them
+// from its common rows first, whichever format its items came in.
+void TestExportCsvFile::allCategoriesInEveryFormat()
+{
+    QFETCH(ShopFormat, format);
+    QFETCH(int, headerLines);
+    Shop shop; // two Taobao items with their common rows
+    const qint64 paipai = shop.store.addCategory(u"拍拍"_s);
+    shop.store.exec(u"insert into PPData(商品名称, cID) values('拍拍货', ?)"_s, { paipai });
+    shop.store.exec(u"insert into BaseData(商品名称, cID) values('拍拍货', ?)"_s, { paipai });
+    const qint64 common = shop.store.addCategory(u"通用"_s);
+    shop.store.exec(u"insert into BaseData(商品名称, cID) values('通用货', ?)"_s, { common });
+
+    ExportFileRequest r = shop.request(u"all.csv"_s, format);
+    r.categoryId = 0;
+    QString error;
+    QVERIFY2(shop.run(r, &error), qPrintable(error));
+    const QByteArray records = recordsOf(readAll(r.filePath), headerLines);
+    QCOMPARE(records.count(u16(u"\r\n"_s)), 4);
+    for (const QString &name : { u"T恤"_s, u"拍拍货"_s, u"通用货"_s })
+        QVERIFY2(records.contains(u16(u"\""_s + name + u"\""_s)), qPrintable(name));
+    // Run again, nothing is copied twice.
+    QVERIFY(shop.run(r));
+    QCOMPARE(recordsOf(readAll(r.filePath), headerLines).count(u16(u"\r\n"_s)), 4);
+}
+
+void TestExportCsvFile::numberColumnsHoldNumbers_data()
+{
+    QTest::addColumn<QString>("stored"); // text in the integer column 有效期
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("a word") << u"v1_20"_s << QString();
+    QTest::newRow("two points") << u"1.2.3"_s << QString();
+    QTest::newRow("a number kept as text") << u" 14.50 "_s << u"14.5"_s; // the blanks keep it text
+}
+
+// A numeric cell is a number or empty, also where an older store kept text
+// in a number column: never a bare word.
+void TestExportCsvFile::numberColumnsHoldNumbers()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, cell);
+    Shop shop;
+    shop.store.exec(u"update BabyData set 有效期 = ? where 宝贝名称 = 'T恤'"_s, { stored });
+    const ExportFileRequest r = shop.request(u"n.csv"_s, ShopFormat::Taobao4);
+    QVERIFY(shop.run(r));
+    // 宝贝数量 100, 有效期, 运费承担 1 of item B.
+    QVERIFY(readAll(r.filePath).contains(u16(u"\t100\t"_s + cell + u"\t1\t"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestExportCsvFile)

@@ -8,6 +8,7 @@
 #include "import/ShopCsvReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -106,6 +107,8 @@ private slots:
     void paipaiPicturesOnceForARecordOfSeveralLines();
     void paipaiDescriptions_data();
     void paipaiDescriptions();
+    void linksLeadingOutAreNotFollowed_data();
+    void linksLeadingOutAreNotFollowed();
     void lastRow_data();
     void lastRow();
     void rowFailures_data();
@@ -138,6 +141,12 @@ void TestImportCsvFile::valueConversion_data()
     QTest::newRow("integer: quoted empty is null") << quantity << u"\"\""_s << u"<null>"_s;
     QTest::newRow("integer: unreadable is null") << quantity << u"abc"_s << u"<null>"_s;
     QTest::newRow("integer: a ten-digit id") << u"宝贝类目"_s << u"5001085012"_s << u"5001085012"_s;
+    // Integers are read exactly, not through a double (53 bits).
+    QTest::newRow("integer: 2^53 + 1 exactly") << u"宝贝类目"_s << u"9007199254740993"_s << u"9007199254740993"_s;
+    QTest::newRow("integer: the greatest") << u"宝贝类目"_s << u"9223372036854775807"_s << u"9223372036854775807"_s;
+    QTest::newRow("integer: the least") << u"宝贝类目"_s << u"-9223372036854775808"_s << u"-9223372036854775808"_s;
+    QTest::newRow("integer: a plus sign") << quantity << u" +7 "_s << u"7"_s;
+    QTest::newRow("integer: a lone minus is null") << quantity << u"-"_s << u"<null>"_s;
     QTest::newRow("decimal kept") << price << u"99.50"_s << u"99.5"_s;
     QTest::newRow("decimal in quotes") << price << u"\"12.34\""_s << u"12.34"_s;
     QTest::newRow("empty price is null") << price << QString() << u"<null>"_s;
@@ -491,6 +500,84 @@ void TestImportCsvFile::paipaiDescriptions()
     }
 }
 
+// A picture or description in the source folder that is a link, or lies
+// under a linked folder, leading out of that folder is passed over like a
+// missing one: an import never copies a file from elsewhere on the disk.
+void TestImportCsvFile::linksLeadingOutAreNotFollowed_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("links"); // "link>target", both below the home folder
+    QTest::addColumn<QString>("folder"); // the picture folder below the home folder
+    QTest::addColumn<QString>("pictures"); // 新图片, or Paipai's 图片
+    QTest::addColumn<QString>("description"); // Paipai's 商品详情; HOME: the home folder
+    QTest::addColumn<QStringList>("copied"); // below images
+    QTest::addColumn<bool>("descriptionCopied");
+
+    const int taobao = int(ShopFormat::Taobao4);
+    const int paipai = int(ShopFormat::Paipai);
+    QTest::newRow("a linked picture leading out")
+        << taobao << QStringList { u"in/shop/x.tbi>secret/s.tbi"_s } << u"in/shop"_s << u"x:0:0:;a:0:1:;"_s << QString()
+        << QStringList { u"a.jpg"_s } << false;
+    QTest::newRow("a link within the folder is followed")
+        << taobao << QStringList { u"in/shop/y.tbi>in/shop/a.tbi"_s } << u"in/shop"_s << u"y:0:0:;"_s << QString()
+        << QStringList { u"y.jpg"_s } << false;
+    QTest::newRow("a picture folder that is a link itself")
+        << taobao << QStringList { u"in/linked>in/shop"_s } << u"in/linked"_s << u"a:0:0:;"_s << QString()
+        << QStringList { u"a.jpg"_s } << false;
+    QTest::newRow("a picture under a linked folder")
+        << paipai << QStringList { u"in/shop/sub>secret"_s } << u"in/shop"_s << u"sub/s.jpg"_s << QString()
+        << QStringList {} << false;
+    QTest::newRow("a linked description leading out")
+        << paipai << QStringList { u"in/shop/d.htm>secret/s.htm"_s } << u"in/shop"_s << QString() << u"d.htm"_s
+        << QStringList {} << false;
+    QTest::newRow("a linked description named by its full path")
+        << paipai << QStringList { u"in/other/e.htm>secret/passwd"_s } << u"in/shop"_s << QString()
+        << u"HOME/in/other/e.htm"_s << QStringList {} << false;
+    QTest::newRow("a description within the folder")
+        << paipai << QStringList {} << u"in/shop"_s << QString() << u"inside.htm"_s << QStringList {} << true;
+}
+
+void TestImportCsvFile::linksLeadingOutAreNotFollowed()
+{
+    QFETCH(int, format);
+    QFETCH(QStringList, links);
+    QFETCH(QString, folder);
+    QFETCH(QString, pictures);
+    QFETCH(QString, description);
+    QFETCH(QStringList, copied);
+    QFETCH(bool, descriptionCopied);
+    test::TestStore store;
+    for (const char *name : { "secret/s.tbi", "secret/s.jpg", "secret/s.htm", "secret/passwd" })
+        store.home.writeFile(QString::fromLatin1(name), "SECRET");
+    store.home.writeFile(u"in/shop/a.tbi"_s, "a");
+    store.home.writeFile(u"in/shop/inside.htm"_s, "inside");
+    QDir().mkpath(store.home.file(u"in/other"_s));
+    for (const QString &link : links)
+        QVERIFY(QFile::link(store.home.file(link.section(u'>', 1)), store.home.file(link.section(u'>', 0, 0))));
+
+    const bool isTaobao = ShopFormat(format) == ShopFormat::Taobao4;
+    test::ShopValues record { { nameCaptionOf(ShopFormat(format)), u"p"_s } };
+    record.insert(isTaobao ? u"新图片"_s : u"图片"_s, pictures);
+    if (!isTaobao)
+        record.insert(u"商品详情"_s, QString(description).replace(u"HOME"_s, store.home.path()));
+    const PictureImport import { true, store.home.file(folder), store.home.file(u"images"_s) };
+    const Run run
+        = importText(store, u"in/shop.csv"_s, fileOf(ShopFormat(format), { record }), ShopFormat(format), import);
+    QVERIFY2(run.ok, qPrintable(run.error));
+
+    QCOMPARE(filesBelow(store.home.file(u"images"_s)), copied);
+    for (const QString &name : copied)
+        QVERIFY(readAll(store.home.file(u"images/"_s + name)) != "SECRET");
+    if (!description.isEmpty()) {
+        const QString stored = store.value(u"select 商品详情 from PPData"_s);
+        QCOMPARE(!stored.isEmpty(), descriptionCopied);
+        const QStringList written = filesBelow(store.home.file(u"desc"_s));
+        QCOMPARE(written.size(), descriptionCopied ? 1 : 0);
+        if (descriptionCopied)
+            QCOMPARE(readAll(stored), QByteArray("inside"));
+    }
+}
+
 void TestImportCsvFile::lastRow_data()
 {
     QTest::addColumn<int>("format");
@@ -540,26 +627,35 @@ void TestImportCsvFile::rowFailures_data()
     QTest::addColumn<int>("recordNumber");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("caption"); // with value: a value of the second record
+    QTest::addColumn<QString>("value");
 
     const QString refuse = u"create trigger refuse before insert on BabyData when new.宝贝名称 = 'bad' "
                            "begin select raise(abort, 'refused'); end"_s;
     // 47 file columns, 图片1 to 图片5, cID and 选择: the 55th value has no column.
     QTest::newRow("a value past the last column")
-        << QString() << QStringList{u"a"_s, u"b"_s, u"c"_s} << u"1\t2\t3\t4\t5\t6\t7\t8"_s << 2
-        << u"第55列超出了数据表的列数（54列）"_s << QStringList{u"a"_s};
+        << QString() << QStringList { u"a"_s, u"b"_s, u"c"_s } << u"1\t2\t3\t4\t5\t6\t7\t8"_s << 2
+        << u"第55列超出了数据表的列数（54列）"_s << QStringList { u"a"_s } << QString() << QString();
     QTest::newRow("the values just fill the store")
-        << QString() << QStringList{u"a"_s, u"b"_s} << u"1\t2\t3\t4\t5\t6\t7"_s << 0 << QString()
-        << QStringList{u"a"_s, u"b"_s};
+        << QString() << QStringList { u"a"_s, u"b"_s } << u"1\t2\t3\t4\t5\t6\t7"_s << 0 << QString()
+        << QStringList { u"a"_s, u"b"_s } << QString() << QString();
     QTest::newRow("a refused row shows the next record's number")
-        << refuse << QStringList{u"a"_s, u"bad"_s, u"c"_s} << QString() << 3 << u"refused"_s
-        << QStringList{u"a"_s};
+        << refuse << QStringList { u"a"_s, u"bad"_s, u"c"_s } << QString() << 3 << u"refused"_s
+        << QStringList { u"a"_s } << QString() << QString();
     QTest::newRow("a refused last row shows its own number")
-        << refuse << QStringList{u"a"_s, u"b"_s, u"bad"_s} << QString() << 3 << u"refused"_s
-        << QStringList{u"a"_s, u"b"_s};
+        << refuse << QStringList { u"a"_s, u"b"_s, u"bad"_s } << QString() << 3 << u"refused"_s
+        << QStringList { u"a"_s, u"b"_s } << QString() << QString();
     QTest::newRow("a price the decimal column cannot hold")
-        << QString() << QStringList{u"a"_s, u"b"_s} << QString() << 2 << u"宝贝价格"_s << QStringList{u"a"_s};
-    QTest::newRow("the store cannot be opened")
-        << u"drop table BabyData"_s << QStringList{u"a"_s} << QString() << 0 << u"BabyData"_s << QStringList{};
+        << QString() << QStringList { u"a"_s, u"b"_s } << QString() << 2 << u"宝贝价格"_s << QStringList { u"a"_s }
+        << u"宝贝价格"_s << u"1e20"_s;
+    QTest::newRow("an integer past 64 bits")
+        << QString() << QStringList { u"a"_s, u"b"_s } << QString() << 2 << u"宝贝数量"_s << QStringList { u"a"_s }
+        << u"宝贝数量"_s << u"9223372036854775808"_s;
+    QTest::newRow("an integer below 64 bits")
+        << QString() << QStringList { u"a"_s, u"b"_s } << QString() << 2 << u"宝贝类目"_s << QStringList { u"a"_s }
+        << u"宝贝类目"_s << u"-99999999999999999999999999999999999"_s;
+    QTest::newRow("the store cannot be opened") << u"drop table BabyData"_s << QStringList { u"a"_s } << QString() << 0
+                                                << u"BabyData"_s << QStringList {} << QString() << QString();
 }
 
 void TestImportCsvFile::rowFailures()
@@ -570,15 +666,16 @@ void TestImportCsvFile::rowFailures()
     QFETCH(int, recordNumber);
     QFETCH(QString, message);
     QFETCH(QStringList, stored);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
     test::TestStore store;
     if (!setup.isEmpty())
         store.exec(setup);
     QString text = test::Taobao4Captions().join(u'\t') + u"\r\n"_s;
-    const bool hugePrice = QString::fromLatin1(QTest::currentDataTag()).startsWith(u"a price");
     for (qsizetype i = 0; i < names.size(); ++i) {
         test::ShopValues values{{u"宝贝名称"_s, names.at(i)}};
-        if (hugePrice && i == 1)
-            values.insert(u"宝贝价格"_s, u"1e20"_s);
+        if (!caption.isEmpty() && i == 1)
+            values.insert(caption, value);
         text += test::ShopLine(test::Taobao4Captions(), values);
         if (i == 1 && !surplus.isEmpty())
             text += u'\t' + surplus;

@@ -94,6 +94,7 @@ private slots:
     void taobao5CarriesOverAndFinishes();
     void finishPaipai();
     void emptyJobList();
+    void staleJobListImportsNothing();
 };
 
 void TestImportRun::checks_data()
@@ -511,6 +512,33 @@ void TestImportRun::emptyJobList()
     QVERIFY(!ImportJobList(store.dm, format, {}, &error));
     QCOMPARE(error, NoImportJobsMessage());
     QCOMPARE(error, u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！"_s);
+}
+
+// A job list kept from before one of its categories was deleted: the rows
+// would land in a category the window no longer shows.
+void TestImportRun::staleJobListImportsNothing()
+{
+    test::TestStore store;
+    writeShopFiles(store, { { u"root/a.csv"_s, taobaoFile(u"a"_s) }, { u"root/b.csv"_s, taobaoFile(u"b"_s) } });
+    FolderImport options;
+    options.folder = store.home.file(u"root"_s);
+    options.importPictures = false;
+    qint64 top = 0;
+    QString error;
+    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    QVERIFY(!ImportJobsNameDeletedCategories(store.dm));
+    store.exec(u"delete from Category where cName = 'b'"_s);
+
+    QVERIFY(ImportJobsNameDeletedCategories(store.dm));
+    ShopFormat format = ShopFormat::Taobao4;
+    QVERIFY(!ImportJobList(store.dm, format, {}, &error));
+    QCOMPARE(error, u"导入列表中的分类已被删除，请重新查询导入文件！"_s);
+    QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"0"_s); // not even a's rows
+
+    // A fresh scan makes the list whole again.
+    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    QVERIFY2(ImportJobList(store.dm, format, {}, &error), qPrintable(error));
+    QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"2"_s);
 }
 
 QTEST_GUILESS_MAIN(TestImportRun)

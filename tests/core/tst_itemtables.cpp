@@ -43,6 +43,8 @@ private slots:
     void taobaoToCommon();
     void paipaiToCommon_data();
     void paipaiToCommon();
+    void paipaiTextIntoNumberColumns_data();
+    void paipaiTextIntoNumberColumns();
     void commonToTaobao_data();
     void commonToTaobao();
     void commonToPaipai();
@@ -175,6 +177,50 @@ void TestItemTables::paipaiToCommon()
     QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
     QCOMPARE(store.rows(u"select "_s + baseColumns + u" from BaseData"_s), QStringList{expected});
     QCOMPARE(store.value(u"select TmpID from BaseData"_s), store.value(u"select pID from PPData"_s));
+}
+
+// Paipai keeps these columns as text; the common table holds numbers there.
+// A number is converted, anything else becomes null (as a Jet append query
+// sets a field it cannot convert), never a word in a number column.
+void TestItemTables::paipaiTextIntoNumberColumns_data()
+{
+    QTest::addColumn<QString>("column"); // Paipai column -> common column
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // value|type in BaseData
+
+    const QString validity = u"有效期>有效期"_s;
+    QTest::newRow("a word") << validity << u"v1_20"_s << u"<null>|null"_s;
+    QTest::newRow("empty") << validity << u""_s << u"<null>|null"_s;
+    QTest::newRow("two points") << validity << u"1.2.3"_s << u"<null>|null"_s;
+    QTest::newRow("digits and a word") << validity << u"14天"_s << u"<null>|null"_s;
+    QTest::newRow("an integer") << validity << u"14"_s << u"14|integer"_s;
+    QTest::newRow("blanks and a sign") << validity << u" +7 "_s << u"7|integer"_s;
+    QTest::newRow("exactly, past 2^53") << validity << u"9007199254740993"_s << u"9007199254740993|integer"_s;
+    QTest::newRow("12.5 to the even 12") << validity << u"12.5"_s << u"12|integer"_s;
+    QTest::newRow("13.5 to the even 14") << validity << u"13.5"_s << u"14|integer"_s;
+    QTest::newRow("invoice, a word") << u"有发票>发票"_s << u"是"_s << u"<null>|null"_s;
+    QTest::newRow("warranty") << u"有保修>保修"_s << u"1"_s << u"1|integer"_s;
+    QTest::newRow("payment, a word") << u"付款方式>付款方式"_s << u"v1_20"_s << u"<null>|null"_s;
+    QTest::newRow("resend, a word") << u"自动重发>自动重发"_s << u"true"_s << u"<null>|null"_s;
+    QTest::newRow("showcase") << u"橱窗>橱窗"_s << u"0"_s << u"0|integer"_s;
+    QTest::newRow("post, a decimal") << u"平邮>平邮"_s << u"6.25"_s << u"6.25|real"_s;
+    QTest::newRow("post, a word") << u"平邮>平邮"_s << u"包邮"_s << u"<null>|null"_s;
+    QTest::newRow("express, a point alone") << u"快递>快递"_s << u"."_s << u"<null>|null"_s;
+    QTest::newRow("EMS, a leading point") << u"EMS>EMS"_s << u".5"_s << u"0.5|real"_s;
+}
+
+void TestItemTables::paipaiTextIntoNumberColumns()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    const QString from = column.section(u'>', 0, 0);
+    const QString to = column.section(u'>', 1);
+    test::TestStore store;
+    store.exec(u"insert into PPData(商品名称, cID, "_s + from + u") values('p', 7, ?)"_s, { text });
+    QString err;
+    QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
+    QCOMPARE(store.rows(u"select "_s + to + u", typeof("_s + to + u") from BaseData"_s), QStringList { stored });
 }
 
 void TestItemTables::commonToTaobao_data()

@@ -1,11 +1,13 @@
+#include "ShopFiles.h"
+#include "TestStore.h"
 #include "config/PathUtils.h"
 #include "config/TextCodec.h"
 #include "export/SingleExport.h"
 #include "import/ImportRun.h"
-#include "ShopFiles.h"
-#include "TestStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace shopcsv;
@@ -50,17 +52,19 @@ QString descriptionText(const QString &path)
 const QList<test::ShopValues> &taobaoItems()
 {
     static const QList<test::ShopValues> items = {
-        {{u"宝贝名称"_s, u"\"雪纺连衣裙\""_s}, {u"宝贝类目"_s, u"50010850"_s}, {u"店铺类目"_s, u"\",12,\""_s},
-         {u"新旧程度"_s, u"0"_s}, {u"省"_s, u"\"浙江\""_s}, {u"城市"_s, u"\"杭州\""_s}, {u"出售方式"_s, u"\"b\""_s},
-         {u"宝贝价格"_s, u"129.5"_s}, {u"宝贝数量"_s, u"35"_s}, {u"有效期"_s, u"14"_s}, {u"运费承担"_s, u"2"_s},
-         {u"平邮"_s, u"10"_s}, {u"EMS"_s, u"20"_s}, {u"快递"_s, u"15"_s}, {u"放入仓库"_s, u"0"_s},
-         {u"宝贝描述"_s, u"\"<p>雪纺 \"\"新款\"\"</p>\""_s}, {u"宝贝属性"_s, u"\"1:2;\""_s},
-         {u"邮费模版ID"_s, u"0"_s}, {u"新图片"_s, u"\"pa:0:0:|;pb:1:1:|;pc:0:2:|;\""_s},
-         {u"商家编码"_s, u"\"SKU-1\""_s}, {u"宝贝链接"_s, u"\"\""_s}},
-        {{u"宝贝名称"_s, u"\"牛仔裤\""_s}, {u"新旧程度"_s, u"1"_s}, {u"出售方式"_s, u"\"a\""_s},
-         {u"宝贝价格"_s, u"88"_s}, {u"宝贝数量"_s, u"2"_s}, {u"运费承担"_s, u"1"_s}, {u"邮费模版ID"_s, u"0"_s},
-         {u"放入仓库"_s, u"-2"_s}, {u"宝贝描述"_s, u"\"<p>第一行\r\n第二行</p>\""_s},
-         {u"新图片"_s, u"\"pd:0:0:|;\""_s}, {u"宝贝链接"_s, u"\"\""_s}},
+        { { u"宝贝名称"_s, u"\"雪纺连衣裙\""_s }, { u"宝贝类目"_s, u"50010850"_s }, { u"店铺类目"_s, u"\",12,\""_s },
+            { u"新旧程度"_s, u"0"_s }, { u"省"_s, u"\"浙江\""_s }, { u"城市"_s, u"\"杭州\""_s },
+            { u"出售方式"_s, u"\"b\""_s }, { u"宝贝价格"_s, u"129.5"_s }, { u"宝贝数量"_s, u"35"_s },
+            { u"有效期"_s, u"14"_s }, { u"运费承担"_s, u"2"_s }, { u"平邮"_s, u"10"_s }, { u"EMS"_s, u"20"_s },
+            { u"快递"_s, u"15"_s }, { u"放入仓库"_s, u"0"_s }, { u"宝贝描述"_s, u"\"<p>雪纺 \"\"新款\"\"</p>\""_s },
+            { u"宝贝属性"_s, u"\"1:2;\""_s }, { u"邮费模版ID"_s, u"0"_s },
+            { u"新图片"_s, u"\"pa:0:0:|;pb:1:1:|;pc:0:2:|;\""_s }, { u"商家编码"_s, u"\"SKU-1\""_s },
+            { u"宝贝链接"_s, u"\"\""_s } },
+        { { u"宝贝名称"_s, u"\"牛仔裤\""_s }, { u"宝贝类目"_s, u"9007199254740993"_s }, { u"新旧程度"_s, u"1"_s },
+            { u"出售方式"_s, u"\"a\""_s }, { u"宝贝价格"_s, u"88"_s }, { u"宝贝数量"_s, u"2"_s },
+            { u"运费承担"_s, u"1"_s }, { u"邮费模版ID"_s, u"0"_s }, { u"放入仓库"_s, u"-2"_s },
+            { u"宝贝描述"_s, u"\"<p>第一行\r\n第二行</p>\""_s }, { u"新图片"_s, u"\"pd:0:0:|;\""_s },
+            { u"宝贝链接"_s, u"\"\""_s } },
     };
     return items;
 }
@@ -80,6 +84,8 @@ class TestRoundTrip : public QObject
 private slots:
     void taobao4ThroughTaobao4KeepsStoredValues();
     void taobaoThroughPaipaiKeepsTheItem();
+    void descriptionsReadBackUnchanged_data();
+    void descriptionsReadBackUnchanged();
 };
 
 void TestRoundTrip::taobao4ThroughTaobao4KeepsStoredValues()
@@ -98,6 +104,9 @@ void TestRoundTrip::taobao4ThroughTaobao4KeepsStoredValues()
     const QString select = u"select "_s + columns.join(u',') + u" from BabyData where cID = %1 order by ID"_s;
     QCOMPARE(store.rows(select.arg(second)), store.rows(select.arg(first)));
     QCOMPARE(store.rows(select.arg(second)).size(), 2);
+    // A 64-bit integer stays exact through the writer and the reader (not through a double).
+    QCOMPARE(store.rows(u"select 宝贝类目 from BabyData where cID = %1 order by ID"_s.arg(second)),
+        (QStringList { u"50010850"_s, u"9007199254740993"_s }));
 
     const auto descriptions = [&](qint64 category) {
         QStringList texts;
@@ -135,6 +144,37 @@ void TestRoundTrip::taobaoThroughPaipaiKeepsTheItem()
     QCOMPARE(after.size(), before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
         QCOMPARE(oneLine(descriptionText(after.at(i))), oneLine(descriptionText(before.at(i))));
+}
+
+// Descriptions whose GB18030 bytes are valid UTF-8 as well come out of the
+// description files exactly as they went in.
+void TestRoundTrip::descriptionsReadBackUnchanged_data()
+{
+    QTest::addColumn<QString>("description");
+    for (const QString &word : { u"图片"_s, u"女装"_s, u"谢谢"_s, u"原装"_s, u"童装"_s })
+        QTest::newRow(qPrintable(word)) << u"<p>"_s + word + u"</p>"_s;
+    QTest::newRow("own meta charset") << u"<meta charset=utf-8><p>图片 女装</p>"_s;
+}
+
+void TestRoundTrip::descriptionsReadBackUnchanged()
+{
+    QFETCH(QString, description);
+    test::TestStore store;
+    const QString quoted = u"\""_s + description + u"\""_s;
+    store.home.writeFile(u"in/shop.csv"_s,
+        test::Utf16File(test::Taobao4File({ { { u"宝贝名称"_s, u"\"女装\""_s }, { u"宝贝描述"_s, quoted } } })));
+    QDir().mkpath(store.home.file(u"in/shop"_s));
+    const qint64 id = importFile(store, store.home.file(u"in/shop.csv"_s), ShopFormat::Taobao4);
+    const QString stored = store.rows(u"select 宝贝描述 from BabyData where cID = %1"_s.arg(id)).value(0);
+    QCOMPARE(descriptionText(stored), description + u"\r\n"_s);
+
+    // Inlined by the Taobao writer.
+    const QString taobao = exportCategory(store, id, ShopFormat::Taobao4, u"out/tb.csv"_s);
+    QFile file(taobao);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QStringDecoder(QStringDecoder::Utf16).decode(file.readAll());
+    QVERIFY2(written.contains(u"\t"_s + quoted + u"\t"_s), qPrintable(written));
+    QVERIFY(written.contains(u"\"女装\""_s));
 }
 
 QTEST_GUILESS_MAIN(TestRoundTrip)

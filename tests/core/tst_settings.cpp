@@ -123,30 +123,35 @@ void TestSettings::saveCreatesFolderOnlyWhenSaving()
 void TestSettings::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QString text = u"[IMPORT]\r\nImDirName=/店铺/数据€\r\n"_s;
-    QTest::newRow("GB18030") << EncodeLocalText(text);
-    QTest::newRow("UTF-8") << text.toUtf8();
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    QTest::newRow("LF only") << text.toUtf8().replace("\r\n", "\n");
+    QTest::addColumn<QString>("folder");
+    // GB18030 bytes of 图片, 女装 ... are valid UTF-8 too: only a mark makes a file UTF-8.
+    for (const QString &folder : { u"/home/u/图片"_s, u"/女装/谢谢"_s, u"/原装/童装"_s }) {
+        const QString text = u"[IMPORT]\r\nImDirName="_s + folder + u"\r\n"_s;
+        QTest::newRow(qPrintable(u"GB18030 "_s + folder)) << EncodeLocalText(text) << folder;
+        QTest::newRow(qPrintable(u"UTF-8 with mark "_s + folder))
+            << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << folder;
+    }
+    QTest::newRow("LF only") << EncodeLocalText(u"[IMPORT]\nImDirName=/home/u/图片\n"_s) << u"/home/u/图片"_s;
 }
 
 void TestSettings::encodings()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, folder);
     test::TestHome home;
     home.writeFile(u"settings/settings.ini"_s, bytes);
     Settings settings;
     QVERIFY(settings.LoadSettings(ImportGroup));
-    QCOMPARE(settings.value(Setting::ImDirName), u"/店铺/数据€"_s);
-    // Written back in GB18030, readable as before.
+    QCOMPARE(settings.value(Setting::ImDirName), folder);
+    // Written back in GB18030, and read back unchanged.
     QVERIFY(settings.SaveSettings(ImportGroup));
     QFile file(GetSettingsFile(false));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    QVERIFY(written.contains(EncodeLocalText(u"/店铺/数据€"_s)));
+    QVERIFY(written.contains(EncodeLocalText(folder)));
     Settings again;
     QVERIFY(again.LoadSettings(ImportGroup));
-    QCOMPARE(again.value(Setting::ImDirName), u"/店铺/数据€"_s);
+    QCOMPARE(again.value(Setting::ImDirName), folder);
 }
 
 void TestSettings::startupChainStopsAtUnreadableListFile()
@@ -171,20 +176,19 @@ void TestSettings::listFilesRead()
     QVERIFY(settings.listFile(u"ImageFilterList.txt"_s).isEmpty());
 }
 
+// Every form of password (the parser's own table is in tst_connectionstring).
 void TestSettings::passwordNeverStored()
 {
     test::TestHome home;
     Settings settings;
-    settings.setValue(Setting::ConnString, u"Driver=QPSQL;Host=db;Password=s3cret;User=shop"_s);
+    settings.setValue(Setting::ConnString,
+        u"Driver=QPSQL;Host=db;Password=s3cret;Pwd={BR;ACE2};Extended Properties=\"DSN=x;PWD=NESTED6\";"
+        "Passwd=PASSWD5;User=shop"_s);
     QVERIFY(settings.SaveSettings(ConnSetGroup));
     const QString text = readBack(GetSettingsFile(false));
-    QVERIFY(!text.contains(u"s3cret"_s));
-    QVERIFY(text.contains(u"ConnString=Driver=QPSQL;Host=db;User=shop\r\n"_s));
-    QCOMPARE(ConnectionStringWithoutSecrets(u"pwd=x"_s), QString());
-    QCOMPARE(ConnectionStringWithoutSecrets(u"a=1;PWD = x"_s), u"a=1"_s);
-    QCOMPARE(ConnectionStringWithoutSecrets(u"Provider=x;Jet OLEDB:Database Password=s1;Data Source=a.mdb;"_s),
-             u"Provider=x;Data Source=a.mdb;"_s);
-    QCOMPARE(ConnectionStringWithoutSecrets(u"User=u;Password=\"a;b\";Host=h"_s), u"User=u;Host=h"_s);
+    for (const QString &secret : { u"s3cret"_s, u"ACE2"_s, u"NESTED6"_s, u"PASSWD5"_s })
+        QVERIFY2(!text.contains(secret), qPrintable(text));
+    QVERIFY(text.contains(u"ConnString=Driver=QPSQL;Host=db;Extended Properties=\"DSN=x\";User=shop\r\n"_s));
 }
 
 void TestSettings::iniFileEdits()

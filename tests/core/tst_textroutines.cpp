@@ -34,6 +34,8 @@ private slots:
     void versionText();
     void localTextDecoding_data();
     void localTextDecoding();
+    void htmlTextRoundTrip_data();
+    void htmlTextRoundTrip();
 };
 
 void TestTextRoutines::pathCutting_data()
@@ -244,29 +246,78 @@ void TestTextRoutines::versionText()
     QCOMPARE(VersionText(version, beta), expected);
 }
 
+// Texts whose GB18030 bytes are valid UTF-8 as well: only what the bytes
+// declare may decide how they read.
 void TestTextRoutines::localTextDecoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("ascii") << QByteArray("<p>a</p>") << true;
-    QTest::newRow("chinese utf-8") << QStringLiteral("<p>宋体 商品</p>").toUtf8() << true;
-    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << true;
-    QTest::newRow("chinese gb18030") << EncodeLocalText(QStringLiteral("<p>宋体 商品</p>")) << false;
-    QTest::newRow("overlong") << QByteArray("a\xC0\xAF") << false;
-    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
-    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
-    QTest::newRow("cut at the end") << QByteArray("abc\xE5\xAE") << false;
-    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    for (const QString &text : { u"图片"_s, u"女装"_s, u"谢谢"_s, u"原装"_s, u"童装"_s, u"<p>图片</p>"_s }) {
+        const QByteArray gb = QByteArray(QStringEncoder("GB18030").encode(text));
+        QTest::newRow(qPrintable(u"GB18030 "_s + text)) << gb << false << text;
+        QTest::newRow(qPrintable(u"GB18030 .htm "_s + text)) << gb << true << text;
+    }
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + u"图片"_s.toUtf8() << false << u"图片"_s;
+    QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFE\xFE\x56\x47\x72", 6) << false << u"图片"_s;
+    QTest::newRow("UTF-16BE mark") << QByteArray("\xFE\xFF\x56\xFE\x72\x47", 6) << false << u"图片"_s;
+    QTest::newRow("UTF-8 without a mark is no declaration")
+        << u"商品"_s.toUtf8() << false << QString(QStringDecoder("GB18030").decode(u"商品"_s.toUtf8()));
+
+    const QString utf8Page
+        = u"<html><head><META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"></head>图片</html>"_s;
+    QTest::newRow("meta charset utf-8") << utf8Page.toUtf8() << true << utf8Page;
+    QTest::newRow("meta ignored outside .htm")
+        << utf8Page.toUtf8() << false << QString(QStringDecoder("GB18030").decode(utf8Page.toUtf8()));
+    const QString gbPage = u"<meta charset='gb2312'><p>图片</p>"_s;
+    QTest::newRow("meta charset gb2312") << QByteArray(QStringEncoder("GB18030").encode(gbPage)) << true << gbPage;
+    const QString big5Page = u"<meta charset=big5 /><p>謝謝</p>"_s;
+    QTest::newRow("meta charset big5") << QByteArray(QStringEncoder("Big5").encode(big5Page)) << true << big5Page;
+    const QString unknown = u"<meta charset=\"nonsense-7\"><p>童装</p>"_s;
+    QTest::newRow("unknown charset") << QByteArray(QStringEncoder("GB18030").encode(unknown)) << true << unknown;
+    const QString notMeta = u"<metadata charset=utf-8><p>女装</p>"_s;
+    QTest::newRow("no meta tag") << QByteArray(QStringEncoder("GB18030").encode(notMeta)) << true << notMeta;
 }
 
 void TestTextRoutines::localTextDecoding()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, utf8);
-    QStringDecoder gb18030("GB18030");
-    QCOMPARE(DecodeLocalText(bytes), utf8 ? QString::fromUtf8(bytes) : QString(gb18030.decode(bytes)));
+    QFETCH(bool, html);
+    QFETCH(QString, expected);
+    QCOMPARE(html ? DecodeHtmlText(bytes) : DecodeLocalText(bytes), expected);
+
+    test::TestHome home;
+    QString read;
+    QVERIFY(ReadLocalTextFile(home.writeFile(html ? u"a.htm"_s : u"a.ini"_s, bytes), &read));
+    QCOMPARE(read, expected);
+}
+
+// What the program writes it reads back unchanged, whatever charset a
+// description's own meta tag names.
+void TestTextRoutines::htmlTextRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("startsWith");
+    for (const QString &text : { u"图片"_s, u"女装"_s, u"谢谢"_s, u"原装"_s, u"童装"_s })
+        QTest::newRow(qPrintable(text)) << u"<p>"_s + text + u"</p>"_s << QByteArray("<p>");
+    QTest::newRow("declares utf-8") << u"<meta charset=\"utf-8\"><p>图片</p>"_s << QByteArray("<meta");
+    QTest::newRow("declares gbk") << u"<meta charset=gbk><p>图片€</p>"_s << QByteArray("<meta");
+    QTest::newRow("declares latin-1, holds more")
+        << u"<meta charset=iso-8859-1><p>图片</p>"_s << QByteArray("\xEF\xBB\xBF<meta");
+    QTest::newRow("declares latin-1, fits") << u"<meta charset=iso-8859-1><p>café</p>"_s << QByteArray("<meta");
+}
+
+void TestTextRoutines::htmlTextRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, startsWith);
+    const QByteArray bytes = EncodeHtmlText(text);
+    QVERIFY2(bytes.startsWith(startsWith), bytes.toHex().constData());
+    QCOMPARE(DecodeHtmlText(bytes), text);
+    // A text without a declaration is written as settings.ini is.
+    if (!text.contains(u"<meta"_s))
+        QCOMPARE(bytes, EncodeLocalText(text));
 }
 
 QTEST_GUILESS_MAIN(TestTextRoutines)

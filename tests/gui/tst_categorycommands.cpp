@@ -13,7 +13,7 @@ private slots:
     void addChild();
     void blankNameIsRefused();
     void cancelAddsNothing();
-    void renameKeepsTheImportPath();
+    void renameShowsWhatItStores();
     void copyTakesNeitherItemsNorChildren();
     void deleteRemovesTheSubtreeAndItsItems_data();
     void deleteRemovesTheSubtreeAndItsItems();
@@ -158,7 +158,7 @@ void TestCategoryCommands::cancelAddsNothing()
     QCOMPARE(f.tree()->topLevelItemCount(), 2);
 }
 
-void TestCategoryCommands::renameKeepsTheImportPath()
+void TestCategoryCommands::renameShowsWhatItStores()
 {
     test::WindowFixture f;
     Tree tree(f);
@@ -175,9 +175,15 @@ void TestCategoryCommands::renameKeepsTheImportPath()
     QCOMPARE(caption, u"修改数据分类"_s);
     QCOMPARE(shownName, u"一"_s);
     QCOMPARE(shownPath, u"/shop/一"_s);
-    QCOMPARE(f.tree()->topLevelItem(0)->text(0), u"新名 | /shop/一"_s);
+    // The stored row keeps no import path, and the node shows none at once.
+    QCOMPARE(f.store.rows(u"select cName, cImPath from Category where cID = "_s + QString::number(tree.one)),
+        QStringList { u"新名|"_s });
+    QCOMPARE(f.tree()->topLevelItem(0)->text(0), u"新名"_s);
     QCOMPARE(w.SelectedCategory()->Name, u"新名"_s);
-    QCOMPARE(f.store.value(u"select cName from Category where cID = "_s + QString::number(tree.one)), u"新名"_s);
+    QVERIFY(w.SelectedCategory()->ImPath.isEmpty());
+    // The reloaded tree shows the same.
+    w.LoadCategoryView();
+    QCOMPARE(f.tree()->topLevelItem(0)->text(0), u"新名"_s);
 }
 
 void TestCategoryCommands::copyTakesNeitherItemsNorChildren()

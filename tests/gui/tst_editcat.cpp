@@ -86,7 +86,12 @@ void TestEditCat::askGivesTheTrimmedName()
         auto *edtUrl = dlg->findChild<QLineEdit *>(u"edtUrl"_s);
         shownName = edtName->text();
         shownUrl = edtUrl->text();
-        urlReadOnly = edtUrl->isReadOnly();
+        // Read-only, looks it (the window's background) and takes no tab stop.
+        urlReadOnly = edtUrl->isReadOnly() && !(edtUrl->focusPolicy() & Qt::TabFocus)
+            && edtUrl->palette().color(QPalette::Base) == dlg->palette().color(QPalette::Window);
+        edtName->setFocus();
+        QTest::keyClick(edtName, Qt::Key_Tab);
+        urlReadOnly = urlReadOnly && dlg->focusWidget() == dlg->findChild<QPushButton *>(u"btnOk"_s);
         edtName->setText(u"  女装 夏季 \t"_s);
         QTest::mouseClick(dlg->findChild<QPushButton *>(u"btnOk"_s), Qt::LeftButton);
     });

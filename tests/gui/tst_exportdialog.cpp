@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -100,6 +101,7 @@ private slots:
     void singleRunOnExistingFile_data();
     void singleRunOnExistingFile();
     void singleRunChecks();
+    void singleRunOfAllCategories();
     void multiRun_data();
     void multiRun();
     void multiRunFailureQuestion();
@@ -346,6 +348,33 @@ void TestExportDialog::singleRunOnExistingFile()
     }
     QVERIFY(d.get<QTabWidget>(u"pgcExport"_s)->isEnabled());
     QVERIFY(d.dialog->findChildren<ProgressWindow *>().isEmpty());
+}
+
+// "全部分类" exports every item in the chosen format, also the items of
+// categories that hold none of that format yet.
+void TestExportDialog::singleRunOfAllCategories()
+{
+    DialogFixture d;
+    const qint64 paipai = d.f.store.addCategory(u"拍拍"_s);
+    d.f.addItems(paipai, 1, u"拍拍货"_s, false, true);
+    const qint64 taobao = d.f.store.addCategory(u"淘宝"_s);
+    d.f.addItems(taobao, 2, u"淘宝货"_s, true);
+    d.open(paipai);
+    auto *categories = d.get<QComboBox>(u"cbbExFile_DataCat"_s);
+    categories->setCurrentIndex(categories->findText(u"全部分类"_s));
+    d.get<QComboBox>(u"cbbExFile_Type"_s)->setCurrentIndex(2); // 拍拍助理格式
+    d.get<QCheckBox>(u"chkExFile_ImageCheck"_s)->setChecked(false);
+    const QString file = d.f.store.home.file(u"out/all.csv"_s);
+    d.get<QLineEdit>(u"btnExFile"_s)->setText(file);
+    d.f.prompts.answer(QMessageBox::No); // do not open the folder
+    d.click(u"cxButton1"_s);
+
+    QVERIFY(d.f.prompts.allAnswersUsed());
+    QCOMPARE(d.f.prompts.lastText(), u"导出成功，是否打开查看导出文件？"_s);
+    const QString text = QStringDecoder(QStringDecoder::Utf16).decode(readAll(file));
+    QCOMPARE(text.count(u"\r\n"_s), 4); // the caption line and three items
+    for (const QString &name : { u"拍拍货 1"_s, u"淘宝货 1"_s, u"淘宝货 2"_s })
+        QVERIFY2(text.contains(u"\""_s + name + u"\""_s), qPrintable(text));
 }
 
 void TestExportDialog::singleRunChecks()

@@ -3,6 +3,7 @@
 #include "config/Messages.h"
 #include "config/Settings.h"
 #include "dialogs/ComboCategorySink.h"
+#include "dialogs/JobGridFilter.h"
 #include "import/ImportCsvFile.h"
 #include "import/TImportDataFrm.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -138,6 +140,7 @@ class TestImportDialog : public QObject
 {
     Q_OBJECT
 private slots:
+    void headerFiltersNarrowTheGrid();
     void checksBeforeSingleFile_data();
     void checksBeforeSingleFile();
     void fileBrowserAppendsCsvAndProposesPictures_data();
@@ -158,6 +161,7 @@ private slots:
     void failingThirdFileLeavesDialogOpen_data();
     void failingThirdFileLeavesDialogOpen();
     void jobListOfEarlierSessionShowsOnlyItsCategories();
+    void jobListOfADeletedCategoryIsRefused();
     void settingsSurviveCloseAndReopen();
     void settingsFailuresAreShown();
     void launcherOpensDialog_data();
@@ -428,9 +432,12 @@ void TestImportDialog::folderScanBuildsJobRows()
     QTableView *grid = f.child<QTableView>(u"grdImfile"_s);
     const QStringList captions { u"ID"_s, u"文件路径"_s, u"导入图片"_s, u"图片路径"_s, u"分类"_s, u"上层分类"_s };
     const QList<int> widths { 20, 160, 60, 160, 80, 80 };
+    const auto *header = qobject_cast<FilterHeader *>(grid->horizontalHeader());
+    QVERIFY(header);
     for (int column = 0; column < captions.size(); ++column) {
         QCOMPARE(grid->model()->headerData(column, Qt::Horizontal).toString(), captions.at(column));
-        QCOMPARE(grid->columnWidth(column), widths.at(column));
+        // The designed width, or the caption's with its filter button where that is wider.
+        QCOMPARE(grid->columnWidth(column), std::max(widths.at(column), header->neededWidth(column)));
         QVERIFY(!grid->isColumnHidden(column));
     }
     QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), u"cID"_s);
@@ -646,6 +653,32 @@ void TestImportDialog::jobListOfEarlierSessionShowsOnlyItsCategories()
     QCOMPARE(f.count(u"select count(*) from BaseData"_s), 1);
 }
 
+void TestImportDialog::jobListOfADeletedCategoryIsRefused()
+{
+    DialogFixture f;
+    f.store.home.writeFile(u"shop/a.csv"_s, taobaoFile(ShopFormat::Taobao4, { u"x"_s }));
+    f.store.home.writeFile(u"shop/b.csv"_s, taobaoFile(ShopFormat::Taobao4, { u"y"_s }));
+    f.open();
+    f.child<QTabWidget>(u"pgcImport"_s)->setCurrentIndex(1);
+    f.setText(u"btnImDir"_s, f.path(u"shop"_s));
+    f.check(u"chkImDir_ImageCheck"_s, false);
+    f.click(u"cxButton3"_s);
+    QCOMPARE(f.gridRows().size(), 2);
+    f.click(u"cxButton2"_s);
+    // Deleted while the list was kept.
+    f.store.exec(u"delete from Category where cName = 'b'"_s);
+
+    f.open();
+    f.child<QTabWidget>(u"pgcImport"_s)->setCurrentIndex(1);
+    f.click(u"cxButton1"_s);
+    QCOMPARE(f.prompts.texts(), QStringList { u"导入列表中的分类已被删除，请重新查询导入文件！"_s });
+    QCOMPARE(f.prompts.shown.at(0).icon, UserPrompts::Icon::Information);
+    QCOMPARE(f.prompts.shown.at(0).caption, taobaoCaption);
+    QCOMPARE(f.count(u"select count(*) from BabyData"_s), 0);
+    QCOMPARE(f.count(u"select count(*) from Category where isVisible <> 0"_s), 0);
+    QVERIFY(!DialogFixture::windowOpen(u"MulProgressFrm"_s));
+}
+
 void TestImportDialog::settingsSurviveCloseAndReopen()
 {
     DialogFixture f;
@@ -759,6 +792,75 @@ void TestImportDialog::launcherOpensDialog()
     QCOMPARE(shownFormat, format);
     QVERIFY(!shown); // freed after it closed
     QVERIFY(QFileInfo(f.store.home.file(u"settings/settings.ini"_s)).isFile());
+    QVERIFY(f.prompts.shown.isEmpty());
+}
+
+void TestImportDialog::headerFiltersNarrowTheGrid()
+{
+    DialogFixture f;
+    const QStringList jobs = { u"/s/a.csv|-1|/s/a|鞋|店"_s, u"/s/b.csv|0||鞋|店"_s, u"/s/c.csv|-1|/s/c|包|店"_s,
+        u"/s/d.csv|-1|/s/d|鞋|"_s };
+    for (const QString &job : jobs) {
+        const QStringList v = job.split(u'|');
+        f.store.exec(
+            u"insert into ImFile(文件路径, 导入图片, 图片路径, 分类, 上层分类, cID) values(?, ?, ?, ?, ?, 0)"_s,
+            { v[0], v[1].toInt(), v[2], v[3], v[4] });
+    }
+    f.open();
+    QTableView *grid = f.child<QTableView>(u"grdImfile"_s);
+    auto *header = qobject_cast<FilterHeader *>(grid->horizontalHeader());
+    QVERIFY(header);
+    const auto rows = [&] {
+        QStringList names;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            names << grid->model()->index(row, 1).data().toString().section(u'/', -1);
+        return names.join(u',');
+    };
+    QCOMPARE(rows(), u"a.csv,b.csv,c.csv,d.csv"_s);
+    // The whole path is the tooltip of a path cell, which the grid elides in the middle.
+    QCOMPARE(grid->model()->index(0, 1).data(Qt::ToolTipRole).toString(), u"/s/a.csv"_s);
+    QCOMPARE(grid->textElideMode(), Qt::ElideMiddle);
+
+    const auto choose = [&](int column, const QString &entry) {
+        std::unique_ptr<QMenu> menu(header->makeMenu(column, grid));
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry) {
+                action->trigger();
+                return;
+            }
+        }
+        QTest::qFail(qPrintable(u"no entry "_s + entry), __FILE__, __LINE__);
+    };
+    // Every column has its button; a value of one column, then of another, add up.
+    std::unique_ptr<QMenu> category(header->makeMenu(4, grid));
+    QStringList entries;
+    for (QAction *action : category->actions())
+        entries << action->text();
+    QCOMPARE(entries, (QStringList { u"(全部)"_s, u"(空白)"_s, u"(非空白)"_s, QString(), u"包"_s, u"鞋"_s }));
+    choose(4, u"鞋"_s);
+    QCOMPARE(rows(), u"a.csv,b.csv,d.csv"_s);
+    choose(2, u"勾选"_s);
+    QCOMPARE(rows(), u"a.csv,d.csv"_s);
+    choose(5, u"(空白)"_s);
+    QCOMPARE(rows(), u"d.csv"_s);
+    QVERIFY(header->makeMenu(5, grid)->actions().at(1)->isChecked());
+    choose(5, u"(全部)"_s);
+    choose(3, u"(非空白)"_s);
+    QCOMPARE(rows(), u"a.csv,d.csv"_s);
+
+    // An edit in the narrowed grid is stored on its own row.
+    grid->model()->setData(grid->model()->index(1, 4), u"靴"_s);
+    QCOMPARE(f.store.value(u"select 分类 from ImFile where 文件路径 = '/s/d.csv'"_s), u"靴"_s);
+    QCOMPARE(rows(), u"a.csv"_s); // no longer 鞋
+
+    // The list itself keeps every row, and a press on a button opens the list.
+    QCOMPARE(f.count(u"select count(*) from ImFile"_s), 4);
+    const QPoint button = header->buttonRect(1).center();
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, button);
+    QMenu *open = nullptr;
+    QTRY_VERIFY((open = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QCOMPARE(open->objectName(), u"pmFilter"_s);
+    open->close();
     QVERIFY(f.prompts.shown.isEmpty());
 }
 

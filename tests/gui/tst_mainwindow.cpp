@@ -1,19 +1,23 @@
+#include "WindowFixture.h"
 #include "app/DescriptionPreview.h"
 #include "app/DialogLaunchers.h"
 #include "app/ItemViewModel.h"
 #include "config/AppHome.h"
 #include "config/Messages.h"
 #include "config/TextCodec.h"
-#include "WindowFixture.h"
+#include "store/StoreError.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSqlRecord>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,7 +49,32 @@ private slots:
     void noKeyReachesTwoCommands();
     void sharedKeysGoToOneCommand_data();
     void sharedKeysGoToOneCommand();
+    void toolbarUnderlinesNoLetter();
+    void contextMenusShowTheirKeys();
+    void pressingTheTickFocusesTheRow();
+    void draggingMovesTheFocus();
+    void hintsKeepTheirOwnPanel();
+    void previewEmptiesWithNothingToShow_data();
+    void previewEmptiesWithNothingToShow();
+    void footerNamesTheConvertingCommand();
+    void engineMessagesHaveALeadIn();
 };
+
+namespace {
+
+// Two items of a common category, each with its description file; returns the files.
+QStringList addDescribedItems(test::WindowFixture &f, qint64 category)
+{
+    f.addItems(category, 2, u"a"_s);
+    QStringList paths;
+    for (int n = 1; n <= 2; ++n) {
+        paths << f.store.home.writeFile(u"desc/%1.htm"_s.arg(n), EncodeLocalText(u"<p>描述%1</p>"_s.arg(n)));
+        f.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = ?"_s, { paths.constLast(), u"a %1"_s.arg(n) });
+    }
+    return paths;
+}
+
+} // namespace
 
 void TestMainWindow::emptyDatabaseShowsNothing()
 {
@@ -301,8 +330,9 @@ void TestMainWindow::previewFollowsTheFocusedRow()
     f.addItems(taobao, 2, u"b"_s, true);
     QStringList paths;
     for (int n = 1; n <= 2; ++n) {
-        // Description files are GB18030 text; the picture named in one must not be fetched.
-        const QString text = u"<p>描述%1</p><img src=\"file://%2\">"_s.arg(n).arg(f.store.home.file(u"p.png"_s));
+        // Description files are GB18030 text (whose bytes here are valid UTF-8
+        // too); the picture named in one must not be fetched.
+        const QString text = u"<p>图片%1 女装</p><img src=\"file://%2\">"_s.arg(n).arg(f.store.home.file(u"p.png"_s));
         paths << f.store.home.writeFile(u"desc/%1.htm"_s.arg(n), EncodeLocalText(text));
         f.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = ?"_s, {paths.constLast(), u"a %1"_s.arg(n)});
         f.store.exec(u"update BabyData set 宝贝描述 = ? where 宝贝名称 = ?"_s, {paths.constLast(), u"b %1"_s.arg(n)});
@@ -312,12 +342,12 @@ void TestMainWindow::previewFollowsTheFocusedRow()
     DescriptionPreview *preview = w.findChild<DescriptionPreview *>(u"WebBrowser"_s);
     QVERIFY(preview);
     QCOMPARE(preview->shownPath(), paths.at(0));
-    QVERIFY(preview->toPlainText().contains(u"描述1"_s));
+    QVERIFY(preview->toPlainText().contains(u"图片1 女装"_s));
 
     ItemTableView *base = f.view(u"cxgrdbtblvw_Base"_s);
     base->setCurrentIndex(base->model()->index(1, 1));
     QCOMPARE(preview->shownPath(), paths.at(1));
-    QVERIFY(preview->toPlainText().contains(u"描述2"_s));
+    QVERIFY(preview->toPlainText().contains(u"图片2 女装"_s));
     QVERIFY(preview->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(f.store.home.file(u"p.png"_s)))
                 .isNull());
 
@@ -467,7 +497,7 @@ void TestMainWindow::noKeyReachesTwoCommands()
     QCOMPARE(f.action(u"actCanCheck"_s)->shortcut(), QKeySequence(u"Ctrl+U"_s));
     QVERIFY(f.action(u"actBrowseBase"_s)->shortcut().isEmpty());
     // The toolbar keeps its captions; the category toolbar its hints with their keys.
-    QCOMPARE(f.action(u"actExportDat"_s)->iconText(), u"&D导出数据"_s);
+    QCOMPARE(f.action(u"actExportDat"_s)->iconText(), u"导出数据"_s);
     QCOMPARE(f.action(u"actCatAdd"_s)->toolTip(), u"添加分类 (Alt+A)"_s);
     QCOMPARE(f.action(u"ActCatClear"_s)->statusTip(), u"清空数据"_s);
 }
@@ -496,6 +526,239 @@ void TestMainWindow::sharedKeysGoToOneCommand()
     QTest::keySequence(&w, key);
     QCOMPARE(reached.size(), 1);
     QCOMPARE(other.size(), 0);
+}
+
+void TestMainWindow::toolbarUnderlinesNoLetter()
+{
+    test::WindowFixture f;
+    f.store.addCategory(u"一"_s);
+    TMainFrm &w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // A changed command gives its button its text again: still no letter.
+    for (QAction *command : w.findChildren<QAction *>())
+        command->setToolTip(command->toolTip() + u" "_s);
+    for (QToolBar *bar : w.findChildren<QToolBar *>()) {
+        for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+            QVERIFY2(!button->text().contains(u'&'), qPrintable(button->text()));
+            QVERIFY2(button->shortcut().isEmpty(), qPrintable(button->text()));
+        }
+    }
+    QCOMPARE(f.action(u"actRefreshData"_s)->iconText(), u"刷新数据"_s);
+    QCOMPARE(f.action(u"actBrowseTB"_s)->iconText(), u"淘宝"_s);
+    QCOMPARE(f.action(u"actRefreshData"_s)->statusTip(), u"刷新数据"_s);
+
+    // Alt+D deletes the category, and nothing else answers it.
+    QSignalSpy deleteCategory(f.action(u"ActCatDel"_s), &QAction::triggered);
+    QSignalSpy exportData(f.action(u"actExportDat"_s), &QAction::triggered);
+    QSignalSpy deleteItems(f.action(u"actDeleteItems"_s), &QAction::triggered);
+    f.prompts.answer(QMessageBox::No);
+    QTest::keySequence(&w, QKeySequence(u"Alt+D"_s));
+    QCOMPARE(deleteCategory.size(), 1);
+    QCOMPARE(exportData.size(), 0);
+    QCOMPARE(deleteItems.size(), 0);
+    QCOMPARE(f.prompts.lastText(), u"是否删除选中的数据分类？"_s);
+}
+
+void TestMainWindow::contextMenusShowTheirKeys()
+{
+    test::WindowFixture f;
+    TMainFrm &w = f.start();
+    for (const char *menuName : { "pmGrid", "pmCat" }) {
+        auto *menu = w.findChild<QMenu *>(QString::fromLatin1(menuName));
+        QVERIFY(menu);
+        int withKeys = 0;
+        for (QAction *command : menu->actions()) {
+            if (command->isSeparator())
+                continue;
+            QVERIFY2(command->isShortcutVisibleInContextMenu(), qPrintable(command->objectName()));
+            withKeys += command->shortcut().isEmpty() ? 0 : 1;
+        }
+        QVERIFY(withKeys >= 4);
+    }
+}
+
+void TestMainWindow::pressingTheTickFocusesTheRow()
+{
+    test::WindowFixture f;
+    const qint64 category = f.store.addCategory(u"一"_s);
+    const QStringList paths = addDescribedItems(f, category);
+    TMainFrm &w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ItemTableView *base = f.view(u"cxgrdbtblvw_Base"_s);
+    QCOMPARE(base->currentIndex().row(), 0);
+    QCOMPARE(w.WebBrowser()->shownPath(), paths.at(0));
+
+    const QPoint tick = base->visualRect(base->model()->index(1, 0)).center();
+    QTest::mousePress(base->viewport(), Qt::LeftButton, {}, tick);
+    // The press alone moves the focus and the preview; the release ticks.
+    QCOMPARE(base->currentIndex().row(), 1);
+    QCOMPARE(w.dm().AdqBase()->currentRow(), 1);
+    QCOMPARE(w.WebBrowser()->shownPath(), paths.at(1));
+    QCOMPARE(f.ticks(u"BaseData"_s, category), u"00"_s);
+    QTest::mouseRelease(base->viewport(), Qt::LeftButton, {}, tick);
+    QCOMPARE(f.ticks(u"BaseData"_s, category), u"01"_s);
+    QCOMPARE(base->selectedRowNumbers(), QList<int> { 1 });
+}
+
+void TestMainWindow::draggingMovesTheFocus()
+{
+    test::WindowFixture f;
+    const qint64 category = f.store.addCategory(u"一"_s);
+    f.addItems(category, 5, u"a"_s);
+    TMainFrm &w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ItemTableView *base = f.view(u"cxgrdbtblvw_Base"_s);
+    const auto cell = [base](int row) { return base->visualRect(base->model()->index(row, 1)).center(); };
+    QTest::mousePress(base->viewport(), Qt::LeftButton, {}, cell(0));
+    for (int row = 1; row <= 3; ++row) {
+        QMouseEvent move(QEvent::MouseMove, cell(row), base->viewport()->mapToGlobal(cell(row)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(base->viewport(), &move);
+        QCOMPARE(base->currentIndex().row(), row);
+        QCOMPARE(w.dm().AdqBase()->currentRow(), row);
+    }
+    QTest::mouseRelease(base->viewport(), Qt::LeftButton, {}, cell(3));
+    QCOMPARE(base->selectedRowNumbers(), (QList<int> { 0, 1, 2, 3 }));
+}
+
+void TestMainWindow::hintsKeepTheirOwnPanel()
+{
+    test::WindowFixture f;
+    TMainFrm &w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *hints = w.findChild<QLabel *>(u"StatusPanel0"_s);
+    auto *start = w.findChild<QLabel *>(u"StatusPanel1Text"_s);
+    const QString started = start->text();
+    QVERIFY(started.startsWith(u"启动时间："_s));
+
+    // A menu command and a toolbar button under the pointer.
+    f.action(u"actCheck"_s)->showStatusText();
+    QCOMPARE(hints->text(), u"勾选"_s);
+    QToolButton *refresh = nullptr;
+    for (QToolButton *button : w.findChildren<QToolButton *>()) {
+        if (button->defaultAction() == f.action(u"actRefreshData"_s))
+            refresh = button;
+    }
+    QVERIFY(refresh);
+    QStatusTipEvent tip(refresh->statusTip());
+    QApplication::sendEvent(refresh, &tip);
+    QCOMPARE(hints->text(), u"刷新数据"_s);
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    QVERIFY(start->isVisible());
+    QCOMPARE(start->text(), started);
+    QStatusTipEvent gone { QString() };
+    QApplication::sendEvent(refresh, &gone);
+    QVERIFY(hints->text().isEmpty());
+
+    // Even a message of the bar itself leaves the panels in sight.
+    w.statusBar()->showMessage(u"x"_s);
+    QVERIFY(start->isVisible());
+    QVERIFY(hints->isVisible());
+}
+
+void TestMainWindow::previewEmptiesWithNothingToShow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the last category deleted") << u"delete"_s;
+    QTest::newRow("its items cleared") << u"clear"_s;
+    QTest::newRow("a reconnect failed") << u"connection"_s;
+    QTest::newRow("an empty category selected") << u"select"_s;
+}
+
+void TestMainWindow::previewEmptiesWithNothingToShow()
+{
+    QFETCH(QString, how);
+    test::WindowFixture f;
+    const qint64 category = f.store.addCategory(u"一"_s);
+    const qint64 empty = how == u"select" ? f.store.addCategory(u"空"_s) : 0;
+    addDescribedItems(f, category);
+    TMainFrm &w = f.start();
+    DescriptionPreview *preview = w.WebBrowser();
+    QVERIFY(preview->toPlainText().contains(u"描述1"_s));
+
+    if (how == u"delete") {
+        f.prompts.answer(QMessageBox::Yes);
+        f.trigger(u"ActCatDel"_s);
+        QCOMPARE(f.tree()->topLevelItemCount(), 0);
+    } else if (how == u"clear") {
+        f.prompts.answer(QMessageBox::Yes);
+        f.trigger(u"ActCatClear"_s);
+        QCOMPARE(w.dm().AdqBase()->totalRows(), 0);
+    } else if (how == u"connection") {
+        w.dm().Adc().close();
+        w.ConnectionLost();
+    } else {
+        f.selectCategory(empty);
+    }
+    QVERIFY(preview->shownPath().isEmpty());
+    QVERIFY(preview->toPlainText().isEmpty());
+    QVERIFY(f.prompts.shown.size() <= 1); // only the question asked
+}
+
+void TestMainWindow::footerNamesTheConvertingCommand()
+{
+    test::WindowFixture f;
+    const qint64 converted = f.store.addCategory(u"已转换"_s);
+    const qint64 common = f.store.addCategory(u"通用"_s);
+    const qint64 none = f.store.addCategory(u"空"_s);
+    f.addItems(converted, 2, u"a"_s, true, true);
+    f.addItems(common, 3, u"b"_s);
+    TMainFrm &w = f.start();
+    f.trigger(u"actBrowsePP"_s); // the first category has its Paipai rows
+    ItemFooter *footer = f.grid()->footer(GridLevel::PP);
+    QVERIFY(footer->hintLabel()->isHidden());
+
+    // Common rows only: the Paipai view is empty and says how to fill it.
+    f.selectCategory(common);
+    QCOMPARE(footer->countLabel()->text(), u"0"_s);
+    QVERIFY(footer->hintLabel()->text().contains(u"浏览拍拍数据"_s));
+    QVERIFY(!footer->hintLabel()->isHidden());
+    // The Taobao view names its own command.
+    f.grid()->setActiveLevel(GridLevel::Baby);
+    QVERIFY(f.grid()->footer(GridLevel::Baby)->hintLabel()->text().contains(u"浏览淘宝数据"_s));
+    QVERIFY(footer->hintLabel()->text().isEmpty());
+
+    // No items at all: nothing to convert, nothing said.
+    f.selectCategory(none);
+    QVERIFY(f.grid()->footer(GridLevel::Baby)->hintLabel()->text().isEmpty());
+
+    // The command does what the note says.
+    f.selectCategory(common);
+    f.trigger(u"actBrowsePP"_s);
+    QCOMPARE(footer->countLabel()->text(), u"3"_s);
+    QVERIFY(footer->hintLabel()->text().isEmpty());
+    QVERIFY(w.LastStoreError.isEmpty());
+}
+
+void TestMainWindow::engineMessagesHaveALeadIn()
+{
+    test::WindowFixture f;
+    f.store.addCategory(u"一"_s);
+    TMainFrm &w = f.start();
+    w.dm().Adc().close(); // as after a failed reconnect
+    w.ConnectionLost();
+    for (const char *command : { "actImportTB", "actExportDat" }) {
+        f.prompts.shown.clear();
+        QTimer::singleShot(0, this, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        f.trigger(QString::fromLatin1(command));
+        QVERIFY2(!f.prompts.shown.isEmpty(), command);
+        for (const auto &shown : std::as_const(f.prompts.shown))
+            QVERIFY2(shown.text.startsWith(u"打开数据库失败，错误信息："_s), qPrintable(shown.text));
+    }
+    // A command that fails in the store: its own lead-in, or the database's.
+    f.prompts.shown.clear();
+    w.RunGuarded([] { throw StoreError(u"unknown database error"_s); }, u"删除数据分类失败，原因："_s);
+    QVERIFY(f.prompts.lastText().startsWith(u"打开数据库失败，错误信息：unknown database error"_s));
+    QVERIFY(w.dm().Adc().open());
+    w.RunGuarded([] { throw StoreError(u"database is locked"_s); }, u"删除数据分类失败，原因："_s);
+    QCOMPARE(f.prompts.lastText(), u"删除数据分类失败，原因：database is locked"_s);
 }
 
 QTEST_MAIN(TestMainWindow)

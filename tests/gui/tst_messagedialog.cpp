@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace shopcsv;
@@ -28,6 +31,7 @@ private slots:
     void dismissingGivesCancel_data();
     void dismissingGivesCancel();
     void askShowsTheQuestionAndReturnsTheAnswer();
+    void longQuestionGrowsTheWindow();
 };
 
 void TestMessageDialog::look()
@@ -37,14 +41,16 @@ void TestMessageDialog::look()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.objectName(), u"MyMessageDlgFrm"_s);
     QCOMPARE(dlg.windowTitle(), u"导出数据选项"_s);
-    QCOMPARE(dlg.size(), QSize(576, 171));
+    // At least the designed size; wider where the seven captions need it.
+    QVERIFY2(dlg.width() >= 576 && dlg.width() <= 640 && dlg.height() >= 171,
+        qPrintable(u"%1x%2"_s.arg(dlg.width()).arg(dlg.height())));
     QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
     QVERIFY(!(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
     auto *image = dlg.findChild<QLabel *>(u"cxImage1"_s);
     QVERIFY(image);
     QVERIFY(!image->pixmap().isNull());
-    auto *memo = dlg.findChild<QPlainTextEdit *>(u"cxMemo1"_s);
+    auto *memo = dlg.findChild<QTextEdit *>(u"cxMemo1"_s);
     QVERIFY(memo);
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->size(), QSize(455, 112));
@@ -139,11 +145,35 @@ void TestMessageDialog::askShowsTheQuestionAndReturnsTheAnswer()
                     open->reject();
             QFAIL("the question is not the active modal window");
         }
-        shownText = dlg->findChild<QPlainTextEdit *>(u"cxMemo1"_s)->toPlainText();
+        shownText = dlg->findChild<QTextEdit *>(u"cxMemo1"_s)->toPlainText();
         QTest::mouseClick(dlg->findChild<QPushButton *>(u"btnMergeAll"_s), Qt::LeftButton);
     });
     QCOMPARE(TMyMessageDlgFrm::ask(nullptr, question), ExistingFileChoice::MergeAll);
     QCOMPARE(shownText, question);
+}
+
+void TestMessageDialog::longQuestionGrowsTheWindow()
+{
+    // The export's question about a path of 200 characters, without blanks.
+    const QString path = u"/home/卖家/店铺数据/"_s + QString(180, u'x') + u"/女装.csv"_s;
+    QVERIFY(path.size() >= 200);
+    const QString question = u"将要导出的文件：\r\n"_s + path
+        + u"\r\n\r\n已经存在，导出时是否重写、合并还是忽略该文件？\r\n\r\n"
+          u"选择“全部”将对所有已存在的文件执行同样的操作。\r\n\r\n"
+          u"导出之前，建议将已存在的文件转移到其它位置或者重命名文件。"_s;
+    TMyMessageDlgFrm dlg;
+    const int shortHeight = dlg.height();
+    dlg.setText(question);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *memo = dlg.findChild<QTextEdit *>(u"cxMemo1"_s);
+    QVERIFY(dlg.height() > shortHeight);
+    // Everything in sight: nothing to scroll, in either direction.
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(memo->document()->size().height() <= memo->viewport()->height());
+    QVERIFY(memo->geometry().bottom() < dlg.findChild<QPushButton *>(u"btnCancel"_s)->geometry().top());
+    QVERIFY(dlg.geometry().bottom() <= dlg.screen()->availableGeometry().bottom());
 }
 
 QTEST_MAIN(TestMessageDialog)

@@ -2,15 +2,18 @@
 #include "TestHome.h"
 #include "app/ApplicationEntry.h"
 #include "app/TMainFrm.h"
+#include "app/TrayBalloon.h"
 #include "config/AppHome.h"
 #include "config/PathUtils.h"
 #include "config/Settings.h"
 #include "store/TDm.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSystemTrayIcon>
@@ -31,6 +34,7 @@ private slots:
     void missingDriverAsksAboutHelpPage();
     void trayMinimiseAndRestore();
     void withoutTrayMinimiseIsPlain();
+    void balloonWaitsForTheIconsPlace();
     void ownIconEverywhere();
     void versionAndHelp_data();
     void versionAndHelp();
@@ -49,9 +53,16 @@ void TestStartup::firstStartCreatesDatabase()
     QCOMPARE(app.dm->Adc().tables().size() >= 9, true);
 
     app.window->show();
-    auto *startPanel = app.window->findChild<QLabel *>(u"StatusPanel1"_s);
+    auto *startPanel = app.window->findChild<QLabel *>(u"StatusPanel1Text"_s);
     QVERIFY(startPanel);
-    QVERIFY(startPanel->text().startsWith(u"启动时间："_s));
+    // The same form on every desktop: no time zone, no long format of a locale.
+    QVERIFY2(QRegularExpression(u"^启动时间：\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s)
+                 .match(startPanel->text())
+                 .hasMatch(),
+        qPrintable(startPanel->text()));
+    QCOMPARE(
+        TMainFrm::StartTimeText(QDateTime(QDate(2026, 12, 13), QTime(12, 37, 36))), u"启动时间：2026-12-13 12:37:36"_s);
+    QVERIFY(!app.window->findChild<QLabel *>(u"StatusPanel1Image"_s)->pixmap().isNull());
     QCOMPARE(app.window->size(), QSize(1000, 700));
 }
 
@@ -153,6 +164,44 @@ void TestStartup::withoutTrayMinimiseIsPlain()
     QVERIFY(!w.trayIcon()->isVisible());
     QVERIFY(w.isVisible()); // still on the task bar, where it can be restored
     QVERIFY(w.windowState() & Qt::WindowMinimized);
+}
+
+void TestStartup::balloonWaitsForTheIconsPlace()
+{
+    test::TestHome home;
+    test::ScriptedPrompts prompts;
+    RunningApplication app = StartApplication(prompts);
+    QVERIFY(app.window);
+    TMainFrm &w = *app.window;
+    w.TrayAvailable = [] { return true; };
+    QRect place; // not docked yet
+    TrayBalloon *balloon = w.trayBalloon();
+    balloon->IconGeometry = [&place] { return place; };
+    QSignalSpy shown(balloon, &TrayBalloon::shown);
+    w.show();
+
+    w.MinimizeToTray();
+    QVERIFY(balloon->isWaiting());
+    QTest::qWait(120);
+    QCOMPARE(shown.size(), 0);
+    place = QRect(1200, 770, 22, 22); // the notification area took the icon in
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0).toRect(), place);
+    QVERIFY(!balloon->isWaiting());
+
+    // Restored before the icon got its place: no balloon comes afterwards.
+    w.RestoreFromTray();
+    place = QRect(0, 0, 22, 22); // the undocked icon's own window
+    w.MinimizeToTray();
+    QVERIFY(balloon->isWaiting());
+    w.RestoreFromTray();
+    QVERIFY(!balloon->isWaiting());
+
+    // An icon that never gets a place still gets its balloon, a moment later.
+    balloon->MaxWaitMs = 100;
+    w.MinimizeToTray();
+    QTRY_COMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1).at(0).toRect(), QRect());
 }
 
 // The window, the tray and the task bar (the application's icon) show the program's own icon.

@@ -22,7 +22,7 @@ void ScriptedPrompts::message(QWidget *, const QString &caption, const QString &
 QMessageBox::StandardButton ScriptedPrompts::ask(QWidget *, const QString &caption, const QString &text,
                                                  QMessageBox::StandardButtons buttons, Icon icon)
 {
-    shown.append({QStringLiteral("ask"), caption, text, icon});
+    shown.append({ QStringLiteral("ask"), caption, text, icon, buttons });
     if (m_answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;

@@ -21,6 +21,7 @@ public:
         QString caption;
         QString text;
         Icon icon = Icon::Information;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     };
 
     // Queues the answer of the next question.

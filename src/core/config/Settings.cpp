@@ -3,6 +3,7 @@
 #include "config/IniFile.h"
 #include "config/PathUtils.h"
 #include "config/TextCodec.h"
+#include "store/ConnectionString.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -263,37 +264,6 @@ bool Settings::SaveSettings(unsigned selector, QString *error) const
         ini.setValue(QString::fromLatin1(def.section), QString::fromLatin1(def.name), text);
     }
     return ini.save(path, error);
-}
-
-QString ConnectionStringWithoutSecrets(const QString &connectionString)
-{
-    // Split at ";" outside quotes; a part whose key names a password is left out
-    // ("Password", "Pwd", "Jet OLEDB:Database Password" and the like).
-    QStringList kept;
-    QString part;
-    QChar quote;
-    const auto flush = [&] {
-        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
-        const bool secret = part.contains(QLatin1Char('='))
-                         && (key.endsWith(u"password", Qt::CaseInsensitive) || key.compare(u"pwd", Qt::CaseInsensitive) == 0);
-        if (!secret)
-            kept << part;
-        part.clear();
-    };
-    for (const QChar c : connectionString) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            flush();
-            continue;
-        }
-        part += c;
-    }
-    flush();
-    return kept.join(QLatin1Char(';'));
 }
 
 } // namespace shopcsv

@@ -77,7 +77,4 @@ private:
     QHash<QString, QStringList> m_lists;
 };
 
-// The connection string without its password, as it may be stored or shown.
-QString ConnectionStringWithoutSecrets(const QString &connectionString);
-
 } // namespace shopcsv

@@ -6,70 +6,148 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace shopcsv {
 
 namespace {
 
-// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF). Stops at the first fault: a GB18030 text fails
-// within its first non-ASCII character, without being decoded twice.
-bool isValidUtf8(const QByteArray &bytes)
+const QByteArray utf8Mark("\xEF\xBB\xBF");
+
+char32_t codeOf(char c)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const unsigned char *const end = p + bytes.size();
-    while (p != end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < length || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
+    return uchar(c);
+}
+
+char32_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+qsizetype findOpen(QByteArrayView text, qsizetype from)
+{
+    return text.indexOf('<', from);
+}
+
+qsizetype findOpen(QStringView text, qsizetype from)
+{
+    return text.indexOf(QLatin1Char('<'), from);
+}
+
+// The charset named by the first <meta ...charset=NAME...> tag of a text,
+// as it stands; empty when there is none. Only ASCII counts, so the bytes
+// of a file and the characters of a text give the same answer.
+template<typename View> QByteArray metaCharset(View text)
+{
+    const qsizetype size = text.size();
+    const auto at = [&](qsizetype i) -> char {
+        const char32_t c = codeOf(text[i]);
+        return c < 0x80 ? char(c) : '\x80';
+    };
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const auto startsAt = [&](qsizetype i, const char *word) {
+        for (; *word; ++word, ++i) {
+            if (i >= size || lower(at(i)) != *word)
                 return false;
         }
-        p += length;
+        return true;
+    };
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    // From "<" to "<": the search for one character is the fast part.
+    for (qsizetype i = findOpen(text, 0); i >= 0 && i + 5 < size; i = findOpen(text, i + 1)) {
+        if (!startsAt(i + 1, "meta") || !(isSpace(at(i + 5)) || at(i + 5) == '/'))
+            continue;
+        qsizetype end = i + 5;
+        while (end < size && at(end) != '>')
+            ++end;
+        for (qsizetype k = i + 5; k < end; ++k) {
+            if (!startsAt(k, "charset"))
+                continue;
+            qsizetype v = k + 7;
+            while (v < end && isSpace(at(v)))
+                ++v;
+            if (v >= end || at(v) != '=')
+                continue;
+            ++v;
+            while (v < end && (isSpace(at(v)) || at(v) == '"' || at(v) == '\''))
+                ++v;
+            QByteArray name;
+            for (; v < end; ++v) {
+                const char c = at(v);
+                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+                        || c == '.' || c == ':' || c == '+'))
+                    break;
+                name += lower(c);
+            }
+            if (!name.isEmpty())
+                return name;
+        }
+        i = end;
     }
-    return true;
+    return QByteArray();
+}
+
+// The converter a declared charset stands for: empty for GB18030 (the GB
+// family, and any name no converter knows).
+QByteArray converterFor(const QByteArray &charset)
+{
+    static const char *const gbFamily[] = { "gb2312", "gbk", "gb18030", "x-gbk", "cp936", "windows-936", "euc-cn",
+        "x-euc-cn", "csgb2312", "chinese", "gb_2312-80", "iso-ir-58" };
+    if (charset.isEmpty())
+        return QByteArray();
+    for (const char *name : gbFamily) {
+        if (charset == name)
+            return QByteArray();
+    }
+    // A meta tag naming UTF-16 stands in an ASCII-compatible text: HTML reads it as UTF-8.
+    if (charset == "utf8" || charset.startsWith("utf-8") || charset.startsWith("utf-16")
+        || charset == "unicode-1-1-utf-8")
+        return QByteArrayLiteral("UTF-8");
+    if (!QStringDecoder(charset.constData()).isValid())
+        return QByteArray();
+    return charset;
+}
+
+// The text of a byte-order mark, if the bytes start with one.
+std::optional<QString> decodeMarked(const QByteArray &bytes)
+{
+    if (bytes.startsWith(utf8Mark))
+        return QString::fromUtf8(bytes.constData() + utf8Mark.size(), bytes.size() - utf8Mark.size());
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(QByteArrayView(bytes).sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(QByteArrayView(bytes).sliced(2));
+    return std::nullopt;
+}
+
+QString decodeGb18030(const QByteArray &bytes)
+{
+    thread_local QStringDecoder gb("GB18030");
+    gb.resetState();
+    return gb.decode(bytes);
 }
 
 } // namespace
 
 QString DecodeLocalText(const QByteArray &bytes)
 {
-    static const QByteArray utf8Bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(utf8Bom))
-        return QString::fromUtf8(bytes.constData() + utf8Bom.size(), bytes.size() - utf8Bom.size());
+    if (std::optional<QString> text = decodeMarked(bytes))
+        return *text;
+    return decodeGb18030(bytes);
+}
 
-    if (isValidUtf8(bytes))
+QString DecodeHtmlText(const QByteArray &bytes)
+{
+    if (std::optional<QString> text = decodeMarked(bytes))
+        return *text;
+    const QByteArray converter = converterFor(metaCharset(QByteArrayView(bytes)));
+    if (converter.isEmpty())
+        return decodeGb18030(bytes);
+    if (converter == "UTF-8")
         return QString::fromUtf8(bytes);
-
-    thread_local QStringDecoder gb("GB18030");
-    gb.resetState();
-    return gb.decode(bytes);
+    QStringDecoder decoder(converter.constData());
+    return decoder.decode(bytes);
 }
 
 namespace {
@@ -177,6 +255,24 @@ QByteArray EncodeLocalText(const QString &text)
     return out;
 }
 
+QByteArray EncodeHtmlText(const QString &text)
+{
+    const QByteArray converter = converterFor(metaCharset(QStringView(text)));
+    if (converter.isEmpty())
+        return EncodeLocalText(text);
+    if (converter == "UTF-8")
+        return text.toUtf8();
+    QStringEncoder encoder(converter.constData(), QStringEncoder::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    // Converters put "?" for a character they lack without a word: only
+    // reading the bytes back tells.
+    QStringDecoder decoder(converter.constData());
+    if (!encoder.hasError() && QString(decoder.decode(bytes)) == text)
+        return bytes;
+    // The declared charset cannot hold the text: the mark overrides the tag.
+    return utf8Mark + text.toUtf8();
+}
+
 bool ReadLocalTextFile(const QString &path, QString *text, QString *error)
 {
     QFile file(path);
@@ -191,7 +287,9 @@ bool ReadLocalTextFile(const QString &path, QString *text, QString *error)
             *error = file.errorString();
         return false;
     }
-    *text = DecodeLocalText(bytes);
+    const bool html = path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive)
+        || path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive);
+    *text = html ? DecodeHtmlText(bytes) : DecodeLocalText(bytes);
     return true;
 }
 

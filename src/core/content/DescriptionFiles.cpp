@@ -131,7 +131,7 @@ QString WriteDescFile(const QString &text, QString *error)
     if (!error)
         error = &ignored;
     error->clear();
-    const QByteArray bytes = EncodeLocalText(withSingleQuotes(text)) + QByteArrayLiteral("\r\n");
+    const QByteArray bytes = EncodeHtmlText(withSingleQuotes(text)) + QByteArrayLiteral("\r\n");
 
     NameCounter name(newDescName() + QStringLiteral(".htm"));
     bool remade = false;

@@ -16,7 +16,8 @@ QString UniqueDescPath(const QString &fileName);
 
 // Writes a description into a new file of the store, named after a new GUID
 // ("{...}.htm"): doubled double quotes become single ones, the text is
-// written in GB18030 and followed by CR LF. The new file's full path; on
+// written in GB18030 (or in the charset its own meta tag names, so that it
+// reads back unchanged) and followed by CR LF. The new file's full path; on
 // failure the empty text and the reason in error.
 QString WriteDescFile(const QString &text, QString *error);
 

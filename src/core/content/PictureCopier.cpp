@@ -26,6 +26,15 @@ void PictureCopier::clear()
     m_tried.clear();
     m_listNames.clear();
     m_folders.clear();
+    m_realFolders.clear();
+}
+
+QString PictureCopier::realFolder(const QString &folder)
+{
+    const auto known = m_realFolders.constFind(folder);
+    if (known != m_realFolders.constEnd())
+        return known.value();
+    return *m_realFolders.insert(folder, RealFolderPath(folder));
 }
 
 PictureCopier::PairKey PictureCopier::pairKey(const QString &sourceKey, const QString &target)
@@ -46,13 +55,15 @@ PictureCopier::PairKey PictureCopier::pairKey(const QString &sourceKey, const QS
     return PairKey { fnv, quint64(qt) };
 }
 
-bool PictureCopier::copyOnce(const QString &sourceKey, const QString &target, const QString &source)
+bool PictureCopier::copyOnce(
+    const QString &sourceKey, const QString &target, const QString &source, const QString &sourceFolder)
 {
     const PairKey key = pairKey(sourceKey, target);
     const auto found = m_tried.constFind(key);
     if (found != m_tried.constEnd())
         return found.value();
-    const bool copied = CopyReplacing(source, target);
+    const bool copied = (sourceFolder.isEmpty() || ResolvesInsideRealFolder(source, realFolder(sourceFolder)))
+        && CopyReplacing(source, target);
     m_tried.insert(key, copied);
     return copied;
 }
@@ -92,7 +103,7 @@ QString PictureCopier::copyPictureList(
         QString source = sourceKey;
         if (!importing && !m_tried.contains(pairKey(sourceKey, target)) && !QFileInfo(source).isFile())
             source = stem + QStringLiteral(".gif");
-        const bool copied = copyOnce(sourceKey, target, source);
+        const bool copied = copyOnce(sourceKey, target, source, sourceFolder);
         seen.insert(name, copied);
         if (copied)
             lastCopied = &name;
@@ -109,7 +120,11 @@ QString PictureCopier::copyRelative(
     QString path = relativePath;
     path.replace(QLatin1Char('\\'), PathSeparator());
     path.replace(QLatin1Char('/'), PathSeparator());
-    return copyFile(JoinPath(sourceFolder, path), JoinPath(targetFolder, path));
+    const QString source = JoinPath(sourceFolder, path);
+    const QString target = JoinPath(targetFolder, path);
+    if (!makeFolder(ParentFolderOf(target)))
+        return QString();
+    return copyOnce(source, target, source, sourceFolder) ? target : QString();
 }
 
 } // namespace shopcsv

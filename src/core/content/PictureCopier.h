@@ -12,9 +12,10 @@ namespace shopcsv {
 // Copies pictures for one import or export run. A shop file or a job list
 // names the same picture many times; each pair of source and target is tried
 // once per copier, and each target folder is made once. Names are checked
-// with the rules of SafeNames: a name that would leave its folder is passed
-// over like a missing picture. Copies replace an existing target, which
-// survives a copy that fails.
+// with the rules of SafeNames: a name that would leave its folder, or a file
+// that is a link (or lies under a linked folder) leading out of its source
+// folder, is passed over like a missing picture. Copies replace an existing
+// target, which survives a copy that fails.
 class PictureCopier
 {
 public:
@@ -57,13 +58,18 @@ private:
     static PairKey pairKey(const QString &sourceKey, const QString &target);
 
     // Tries source -> target unless the pair was tried before; sourceKey stands
-    // for the source when it is only resolved on the first try.
-    bool copyOnce(const QString &sourceKey, const QString &target, const QString &source);
+    // for the source when it is only resolved on the first try. With a source
+    // folder, a source that resolves outside it is not copied.
+    bool copyOnce(const QString &sourceKey, const QString &target, const QString &source,
+        const QString &sourceFolder = QString());
+    // The real path of a source folder, looked up once.
+    QString realFolder(const QString &folder);
 
     QHash<PairKey, bool> m_tried; // copied or not
     // copyPictureList's names by folders and direction -> copied
     QHash<QString, QHash<QString, bool>> m_listNames;
     QSet<QString> m_folders;
+    QHash<QString, QString> m_realFolders;
 };
 
 } // namespace shopcsv

@@ -57,7 +57,34 @@ bool IsDescriptionFile(const QString &path)
 {
     if (!path.endsWith(QStringLiteral(".htm")) && !path.endsWith(QStringLiteral(".html")))
         return false;
-    return QFileInfo(path).isFile();
+    const QFileInfo info(path);
+    return info.isFile() && ResolvesInside(path, info.path());
+}
+
+QString RealFolderPath(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() ? info.canonicalFilePath() : QString();
+}
+
+bool ResolvesInsideRealFolder(const QString &path, const QString &realFolder)
+{
+    if (realFolder.isEmpty())
+        return false;
+    const QString real = QFileInfo(path).canonicalFilePath();
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    // The root folder ends in "/" already.
+    const QString prefix = realFolder.endsWith(QLatin1Char('/')) ? realFolder : realFolder + QLatin1Char('/');
+    return real.size() > prefix.size() && real.startsWith(prefix, cs);
+}
+
+bool ResolvesInside(const QString &path, const QString &folder)
+{
+    return ResolvesInsideRealFolder(path, RealFolderPath(folder));
 }
 
 } // namespace shopcsv

@@ -83,7 +83,7 @@ QString withoutTrailingZeros(QString text)
 }
 
 // The plain text of a number: integers as digits, decimals without grouping,
-// exponent or trailing zeros; nothing for NULL.
+// exponent or trailing zeros; nothing for NULL or for text that is no number.
 void appendNumber(QString &line, const QVariant &value)
 {
     if (value.isNull())
@@ -103,9 +103,24 @@ void appendNumber(QString &line, const QVariant &value)
         line += value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
         return;
     default:
-        line += withoutTrailingZeros(value.toString());
-        return;
+        break;
     }
+    // Text in a number column (a store filled before numbers were checked):
+    // a number is written as one, anything else leaves the cell empty.
+    const QString text = value.toString().trimmed();
+    bool digits = false;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.unicode() < 0x80)
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if (!(i == 0 && c == QLatin1Char('-')))
+            return;
+    }
+    if (digits)
+        line += withoutTrailingZeros(text);
 }
 
 // The whole file or the records of one line, as UTF-16LE code units, each
@@ -194,9 +209,15 @@ bool fillStaging(TDm &dm, qint64 categoryId, QString *error)
 bool prepareRows(TDm &dm, const ExportFileRequest &request, bool *staged, QString *error)
 {
     try {
-        if (!CategoryHasItems(dm, request.format, request.categoryId)
-            && !CopyFromCommonTable(dm, request.format, QString::number(request.categoryId), error))
+        if (request.categoryId == 0) {
+            // All categories: each one that lacks the format's rows gets them first.
+            const QString lacking = CategoriesLackingItems(dm, request.format);
+            if (!lacking.isEmpty() && !CopyFromCommonTable(dm, request.format, lacking, error))
+                return false;
+        } else if (!CategoryHasItems(dm, request.format, request.categoryId)
+            && !CopyFromCommonTable(dm, request.format, QString::number(request.categoryId), error)) {
             return false;
+        }
     } catch (const StoreError &e) {
         *error = e.message();
         return false;

@@ -54,9 +54,38 @@ bool isTaobao(ShopFormat format)
 std::optional<qint64> roundHalfEven(double value)
 {
     const double rounded = std::nearbyint(value); // the default rounding mode is to nearest, ties to even
-    if (!std::isfinite(rounded) || std::fabs(rounded) > 9.0e18)
+    // -2^63 is the least 64-bit integer; 2^63 is one past the greatest.
+    if (!std::isfinite(rounded) || rounded < -9223372036854775808.0 || rounded >= 9223372036854775808.0)
         return std::nullopt;
     return qint64(rounded);
+}
+
+enum class IntegerText { NotInteger, Integer, OutOfRange };
+
+// Integer text ("12", "-3", "+7") read exactly, as a double holds only 53
+// bits: 9007199254740993 stays itself.
+IntegerText readInteger(QStringView text, qint64 *value)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'+'))
+        text = text.mid(1);
+    if (text.isEmpty() || text == u"-")
+        return IntegerText::NotInteger;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (!((u >= u'0' && u <= u'9') || (u == u'-' && i == 0)))
+            return IntegerText::NotInteger;
+    }
+    char digits[32];
+    if (text.size() >= qsizetype(sizeof digits))
+        return IntegerText::OutOfRange;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        digits[i] = char(text[i].unicode());
+    const qsizetype n = text.size();
+    const auto [end, failed] = std::from_chars(digits, digits + n, *value);
+    if (failed == std::errc::result_out_of_range)
+        return IntegerText::OutOfRange;
+    return failed == std::errc() && end == digits + n ? IntegerText::Integer : IntegerText::NotInteger;
 }
 
 // Shop files write numbers with "." whatever the machine's locale.
@@ -234,6 +263,16 @@ private:
     {
         switch (m_kinds.at(column)) {
         case ValueKind::Integer: {
+            qint64 exact = 0;
+            switch (readInteger(value, &exact)) {
+            case IntegerText::Integer:
+                return QVariant(exact);
+            case IntegerText::OutOfRange: // the column refuses it, as a database would
+                throw StoreError(outOfRange(column, value));
+            case IntegerText::NotInteger:
+                break;
+            }
+            // Decimal text ("12.5") takes the nearest integer.
             const auto number = readNumber(value);
             if (!number)
                 return QVariant(QMetaType(QMetaType::LongLong));

@@ -125,6 +125,18 @@ bool HasImportJobs(TDm &dm)
     return dm.scalar(QStringLiteral("select 1 from ImFile limit 1")).isValid();
 }
 
+bool ImportJobsNameDeletedCategories(TDm &dm)
+{
+    const QString statement
+        = QStringLiteral("select 1 from ImFile where cID is null or cID not in (select cID from Category) limit 1");
+    return dm.scalar(statement).isValid();
+}
+
+QString DeletedJobCategoryMessage()
+{
+    return QStringLiteral("导入列表中的分类已被删除，请重新查询导入文件！");
+}
+
 QString PictureStoreFolder()
 {
     return ForceJoinedDir(AppHome::dir() + PathSeparator(), QStringLiteral("images"));
@@ -280,6 +292,12 @@ bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QSt
 {
     QList<ImportJob> jobs;
     try {
+        // Rows of a deleted category would be stored, invisible in the window
+        // and yet exported with all categories.
+        if (ImportJobsNameDeletedCategories(dm)) {
+            *error = DeletedJobCategoryMessage();
+            return false;
+        }
         jobs = readImportJobs(dm);
     } catch (const StoreError &e) {
         *error = e.message();

@@ -52,6 +52,10 @@ QString NoExistingCategoryMessage();
 // The job list is empty: nothing to import.
 QString NoImportJobsMessage();
 bool HasImportJobs(TDm &dm);
+// A job of the list names a category that was deleted after the list was
+// made: the whole list is refused before anything is imported. Throws StoreError.
+bool ImportJobsNameDeletedCategories(TDm &dm);
+QString DeletedJobCategoryMessage();
 // The picture store, made when missing.
 QString PictureStoreFolder();
 // The picture folder proposed for a CSV file: the folder named like the file

@@ -123,6 +123,8 @@ void RenameCategoryNode(TDm &dm, const QString &idText, const QString &newName, 
     TCategory *record = tree.record(node);
     record->Name = newName;
     UpdateCategory(dm, idText, newName, QString(), CommonView);
+    // The stored row has no import path now: the node shows what is stored.
+    record->ImPath.clear();
     tree.setCaption(node, ComposeCategoryCaption(record->Name, record->ImPath));
 }
 

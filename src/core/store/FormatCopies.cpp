@@ -1,12 +1,14 @@
 #include "store/FormatCopies.h"
 
 #include "store/IdList.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
 #include <utility>
 
 namespace shopcsv {
@@ -15,14 +17,33 @@ namespace {
 
 using ColumnMap = QList<std::pair<QString, QString>>; // target column, value expression
 
-QString copyStatement(const QString &target, const ColumnMap &columns, const QString &source,
-                      const QString &idList)
+// The declared type of a column; none for an expression or an unknown name.
+std::optional<ColumnType> columnTypeOf(const QString &table, const QString &column)
+{
+    if (const TableSchema *schema = FindTableSchema(table)) {
+        for (const ColumnDef &def : schema->columns) {
+            if (def.name == column)
+                return def.type;
+        }
+    }
+    return std::nullopt;
+}
+
+QString copyStatement(
+    const SqlDialect &d, const QString &target, const ColumnMap &columns, const QString &source, const QString &idList)
 {
     QStringList names;
     QStringList values;
     for (const auto &[name, value] : columns) {
         names << name;
-        values << value;
+        // A text column copied into a number column: the engine would keep a
+        // word there, and the export would write it as a bare word into a
+        // numeric cell.
+        const std::optional<ColumnType> to = columnTypeOf(target, name);
+        const std::optional<ColumnType> from = columnTypeOf(source, value);
+        const bool toNumber = to == ColumnType::Integer || to == ColumnType::Decimal;
+        const bool fromText = from == ColumnType::Text || from == ColumnType::Memo;
+        values << (toNumber && fromText ? d.numberFromText(value, to == ColumnType::Integer) : value);
     }
     return QStringLiteral("insert into ") + target + QLatin1Char('(') + names.join(QLatin1Char(','))
          + QStringLiteral(") Select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source
@@ -358,13 +379,13 @@ bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStrin
         QString source;
         QString sourceKey;
         if (format == ShopFormat::Taobao4) {
-            dm.execOrThrow(copyStatement(QStringLiteral("BaseData"), commonFromTaobao(d), QStringLiteral("BabyData"),
-                                         idList));
+            dm.execOrThrow(
+                copyStatement(d, QStringLiteral("BaseData"), commonFromTaobao(d), QStringLiteral("BabyData"), idList));
             source = QStringLiteral("BabyData");
             sourceKey = QStringLiteral("ID");
         } else if (format == ShopFormat::Paipai) {
-            dm.execOrThrow(copyStatement(QStringLiteral("BaseData"), commonFromPaipai(d), QStringLiteral("PPData"),
-                                         idList));
+            dm.execOrThrow(
+                copyStatement(d, QStringLiteral("BaseData"), commonFromPaipai(d), QStringLiteral("PPData"), idList));
             source = QStringLiteral("PPData");
             sourceKey = QStringLiteral("pID");
         }
@@ -382,13 +403,11 @@ bool CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStr
         return refuse(idList, err);
     const SqlDialect &d = dm.dialect();
     if (format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5)
-        return dm.exec(copyStatement(QStringLiteral("BabyData"), taobaoFromCommon(d), QStringLiteral("BaseData"),
-                                     idList),
-                       err);
+        return dm.exec(
+            copyStatement(d, QStringLiteral("BabyData"), taobaoFromCommon(d), QStringLiteral("BaseData"), idList), err);
     if (format == ShopFormat::Paipai)
-        return dm.exec(copyStatement(QStringLiteral("PPData"), paipaiFromCommon(d), QStringLiteral("BaseData"),
-                                     idList),
-                       err);
+        return dm.exec(
+            copyStatement(d, QStringLiteral("PPData"), paipaiFromCommon(d), QStringLiteral("BaseData"), idList), err);
     return true;
 }
 
@@ -398,8 +417,8 @@ bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err)
         return refuse(idList, err);
     const bool ok = inTransaction(dm, err, [&] {
         const qint64 before = highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
-        dm.execOrThrow(copyStatement(QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
-                                     QStringLiteral("BabyNewData"), idList));
+        dm.execOrThrow(copyStatement(dm.dialect(), QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
+            QStringLiteral("BabyNewData"), idList));
         dm.execOrThrow(QStringLiteral("Delete From BabyNewData"));
         // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
         shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4);
@@ -415,8 +434,8 @@ bool CopyBabyDataToStaging(TDm &dm, const QString &idList, QString *err)
         return refuse(idList, err);
     return inTransaction(dm, err, [&] {
         const qint64 before = highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
-        dm.execOrThrow(copyStatement(QStringLiteral("BabyNewData"), taobao5FromTaobao4(dm.dialect()),
-                                     QStringLiteral("BabyData"), idList));
+        dm.execOrThrow(copyStatement(dm.dialect(), QStringLiteral("BabyNewData"), taobao5FromTaobao4(dm.dialect()),
+            QStringLiteral("BabyData"), idList));
         shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, idList, ShiftPictureFlagsToTaobao5);
     });
 }

@@ -5,6 +5,9 @@
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace shopcsv {
 
 namespace {
@@ -18,6 +21,11 @@ bool runOnItemTables(TDm &dm, const QString &head, const QString &tail, QString 
             return false;
     }
     return transaction.commit(err);
+}
+
+QString itemTableOf(ShopFormat format)
+{
+    return TableNameOfKind(format == ShopFormat::Taobao5 ? ShopFormat::Taobao4 : format);
 }
 
 bool refuseIdList(const QString &idList, QString *err)
@@ -68,12 +76,25 @@ bool DeleteItems(TDm &dm, ShopFormat, const QString &idList, QString *err)
 
 bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId)
 {
-    const QString table = format == ShopFormat::Taobao5 ? TableNameOfKind(ShopFormat::Taobao4)
-                                                        : TableNameOfKind(format);
+    const QString table = itemTableOf(format);
     // "exists" stops at the first row; a count would read the whole category.
     const QVariant found = dm.scalar(QStringLiteral("Select 1 from ") + table + QStringLiteral(" where cID=")
                                      + QString::number(categoryId) + QStringLiteral(" limit 1"));
     return found.isValid();
+}
+
+QString CategoriesLackingItems(TDm &dm, ShopFormat format)
+{
+    const QString table = itemTableOf(format);
+    QSqlQuery query = dm.AdqExec();
+    if (!query.exec(QStringLiteral("select distinct cID from BaseData where cID is not null and cID not in "
+                                   "(select cID from ")
+            + table + QStringLiteral(" where cID is not null) order by cID")))
+        throw StoreError(TDm::errorText(query.lastError()));
+    QList<qint64> ids;
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    return JoinIds(ids);
 }
 
 } // namespace shopcsv

@@ -27,4 +27,9 @@ bool DeleteItems(TDm &dm, ShopFormat format, const QString &idList, QString *err
 // Throws StoreError.
 bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId);
 
+// The categories that have common rows but no rows of the format (Taobao 5
+// counts the Taobao table), as an id list; empty when there are none.
+// Throws StoreError.
+QString CategoriesLackingItems(TDm &dm, ShopFormat format);
+
 } // namespace shopcsv

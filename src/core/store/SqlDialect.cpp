@@ -91,6 +91,20 @@ public:
         return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + whenTrue + QStringLiteral(" ELSE ")
              + whenFalse + QStringLiteral(" END");
     }
+
+    QString numberFromText(const QString &text, bool integer) const override
+    {
+        const QString trimmed = QStringLiteral("btrim(") + text + QLatin1Char(')');
+        const QString number = trimmed + QStringLiteral("::numeric");
+        const QString truncated = QStringLiteral("trunc(") + number + QLatin1Char(')');
+        const QString value = integer
+            ? QString(QStringLiteral("(CASE WHEN abs(") + number + QStringLiteral(" - ") + truncated
+                + QStringLiteral(") = 0.5 THEN ") + truncated + QStringLiteral(" + mod(") + truncated
+                + QStringLiteral(", 2) ELSE round(") + number + QStringLiteral(") END)::bigint"))
+            : QString(QStringLiteral("round(") + number + QStringLiteral(", 2)"));
+        return QStringLiteral("CASE WHEN ") + trimmed + QStringLiteral(" ~ '^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)$' THEN ")
+            + value + QStringLiteral(" END");
+    }
 };
 
 } // namespace
@@ -137,6 +151,31 @@ QString SqlDialect::isTrue(const QString &column) const
 QString SqlDialect::concat(const QStringList &parts) const
 {
     return parts.join(QStringLiteral(" || "));
+}
+
+QString SqlDialect::numberFromText(const QString &text, bool integer) const
+{
+    // A sign at most, then digits with one "." at most: GLOB, as SQLite has no
+    // test of its own and CAST makes 0 of any word.
+    const QString trimmed = QStringLiteral("trim(") + text + QLatin1Char(')');
+    const QString unsigned_ = QStringLiteral("ltrim(") + trimmed + QStringLiteral(", '+-')");
+    const QString isNumber = QStringLiteral("length(") + trimmed + QStringLiteral(") - length(") + unsigned_
+        + QStringLiteral(") <= 1 and ") + unsigned_ + QStringLiteral(" glob '*[0-9]*' and ") + unsigned_
+        + QStringLiteral(" not glob '*[^0-9.]*' and ") + unsigned_ + QStringLiteral(" not glob '*.*.*'");
+    // Integer text exactly (a double holds 53 bits); decimal text to the
+    // nearest, a half to the even neighbour as the import rounds.
+    QString value;
+    if (integer) {
+        const QString real = QStringLiteral("CAST(") + trimmed + QStringLiteral(" AS REAL)");
+        const QString truncated = QStringLiteral("CAST(") + real + QStringLiteral(" AS INTEGER)");
+        value = QStringLiteral("CASE WHEN ") + unsigned_ + QStringLiteral(" not glob '*.*' THEN CAST(") + trimmed
+            + QStringLiteral(" AS INTEGER) WHEN abs(") + real + QStringLiteral(" - ") + truncated
+            + QStringLiteral(") = 0.5 THEN ") + truncated + QStringLiteral(" + ") + truncated
+            + QStringLiteral(" % 2 ELSE CAST(round(") + real + QStringLiteral(") AS INTEGER) END");
+    } else {
+        value = QStringLiteral("round(CAST(") + trimmed + QStringLiteral(" AS REAL), 2)");
+    }
+    return QStringLiteral("CASE WHEN ") + isNumber + QStringLiteral(" THEN ") + value + QStringLiteral(" END");
 }
 
 QString SqlDialect::joinedUpdate(const QString &target, const QString &source, const QString &assignments,

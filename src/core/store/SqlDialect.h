@@ -42,6 +42,10 @@ public:
     virtual QString isTrue(const QString &column) const;
     // Text pieces joined into one text.
     virtual QString concat(const QStringList &parts) const;
+    // A text expression as an integer (the nearest) or a decimal (two places)
+    // where it holds a plain number ("12", "-3.5"), else null, as a Jet append
+    // query sets a field it cannot convert to null.
+    virtual QString numberFromText(const QString &text, bool integer) const;
 
     // UPDATE target SET assignments FROM source WHERE condition, with the
     // aliases t and s for the two tables.

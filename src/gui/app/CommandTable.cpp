@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace shopcsv {
 
@@ -79,10 +78,12 @@ const QList<CommandSpec> &commandSpecs()
     return specs;
 }
 
-// "导入淘宝CSV文件(&B)" → "导入淘宝CSV文件"; "&R刷新数据" → "刷新数据".
+// "导入淘宝CSV文件(&B)" → "导入淘宝CSV文件"; "&R刷新数据" → "刷新数据": the letter
+// before the Chinese text is only there to be underlined.
 QString plainCaption(const QString &caption)
 {
-    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$"));
+    static const QRegularExpression accelerator(
+        QStringLiteral("\\(&.\\)|^&[A-Za-z](?=[^\\x{0}-\\x{7f}])|&|\\.\\.\\.$"));
     return QString(caption).remove(accelerator);
 }
 
@@ -119,8 +120,10 @@ void CommandTable::makeActions()
     for (const CommandSpec &entry : commandSpecs()) {
         auto *command = new QAction(entry.caption, &m_window);
         command->setObjectName(entry.name);
+        // A toolbar caption underlines no letter: the letters of the toolbar
+        // would clash (two D, two R, and Alt+D is 删除分类's), so none is shown.
         if (!entry.toolbarCaption.isEmpty())
-            command->setIconText(entry.toolbarCaption);
+            command->setIconText(plainCaption(entry.toolbarCaption));
         if (entry.icon != QStyle::SP_CustomBase)
             command->setIcon(m_window.style()->standardIcon(entry.icon));
         const QString hint = entry.hint.isEmpty() ? plainCaption(entry.caption) : entry.hint;
@@ -133,6 +136,8 @@ void CommandTable::makeActions()
             command->setToolTip(hint);
         }
         command->setEnabled(entry.enabled);
+        // Context menus show the keys as the menus do.
+        command->setShortcutVisibleInContextMenu(true);
         // Commands reach the window from anywhere in it, menus closed or not.
         m_window.addAction(command);
         m_actions.insert(entry.name, command);
@@ -200,14 +205,8 @@ QToolBar *CommandTable::makeToolBar(const QString &name, const QString &caption,
         label->setObjectName(name + QStringLiteral("Caption"));
         bar->addWidget(label);
     }
-    for (const QString &actionName : actions) {
-        QAction *command = action(actionName);
-        bar->addAction(command);
-        // The underlined letter of a toolbar caption binds no key: each
-        // command has its own shortcut, and Alt+D is 删除分类's.
-        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(command)))
-            button->setShortcut(QKeySequence());
-    }
+    for (const QString &actionName : actions)
+        bar->addAction(action(actionName));
     return bar;
 }
 

@@ -16,7 +16,7 @@ namespace shopcsv {
 // it, with its caption, shortcut and hint, placed in the main menu, the row of
 // toolbars, the category toolbar and the context menus pmCat and pmGrid.
 // No key reaches two commands: Ctrl+S is 数据库配置's and Ctrl+U 取消勾选's,
-// Alt+E opens the 编辑 menu; toolbar captions underline a letter but bind no key.
+// Alt+E opens the 编辑 menu; toolbar captions underline no letter, so none binds a key.
 class CommandTable
 {
 public:

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace shopcsv {
 
 ItemFooter::ItemFooter(ItemTableView *view, const QString &nameField, QWidget *parent)
@@ -26,7 +28,10 @@ ItemFooter::ItemFooter(ItemTableView *view, const QString &nameField, QWidget *p
     m_caption->setObjectName(QStringLiteral("lblFooterCaption"));
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblFooterCount"));
-    for (QLabel *label : {m_caption, m_count})
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblFooterHint"));
+    m_hint->hide();
+    for (QLabel *label : { m_caption, m_count, m_hint })
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     QHeaderView *header = view->horizontalHeader();
@@ -42,6 +47,16 @@ void ItemFooter::updateCount()
 {
     const ItemListModel *list = m_view->list();
     m_count->setText(QString::number(list ? list->totalRows() : 0));
+    placeLabels();
+}
+
+void ItemFooter::setHint(const QString &text)
+{
+    if (!m_hint || m_hint->text() == text)
+        return;
+    m_hint->setText(text);
+    m_hint->setToolTip(text);
+    placeLabels();
 }
 
 void ItemFooter::resizeEvent(QResizeEvent *event)
@@ -56,6 +71,12 @@ void ItemFooter::placeLabels()
         return;
     place(m_caption, m_view->columnOf(QStringLiteral("选择")));
     place(m_count, m_view->columnOf(m_nameField));
+    // The note runs from after the count to the end of the line.
+    const int start = m_count->isVisible()
+        ? m_count->x() + m_count->fontMetrics().horizontalAdvance(m_count->text()) + 16
+        : m_caption->geometry().right() + 16;
+    m_hint->setGeometry(start, 0, std::max(0, width() - start - 4), height());
+    m_hint->setVisible(!m_hint->text().isEmpty());
 }
 
 void ItemFooter::place(QLabel *label, int column)

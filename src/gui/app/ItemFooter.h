@@ -19,6 +19,9 @@ public:
 
     QLabel *captionLabel() const { return m_caption; }
     QLabel *countLabel() const { return m_count; }
+    // A note after the count (empty: none).
+    void setHint(const QString &text);
+    QLabel *hintLabel() const { return m_hint; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -32,6 +35,7 @@ private:
     QString m_nameField;
     QLabel *m_caption = nullptr;
     QLabel *m_count = nullptr;
+    QLabel *m_hint = nullptr;
 };
 
 } // namespace shopcsv

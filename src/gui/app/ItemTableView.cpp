@@ -19,7 +19,7 @@ namespace {
 const QString tickColumn = QStringLiteral("选择");
 
 // The tick column: a check box in the middle of the cell that a click
-// anywhere in the cell toggles.
+// anywhere in the cell toggles; the press focuses the row like any cell's.
 class TickDelegate final : public QStyledItemDelegate
 {
 public:
@@ -49,6 +49,9 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            // The press goes on to the view: the focus (and the preview) moves
+            // to the row, as with any other cell; the release toggles.
+            return false;
         case QEvent::MouseButtonDblClick:
             return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         case QEvent::MouseButtonRelease: {

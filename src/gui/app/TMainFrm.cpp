@@ -8,15 +8,19 @@
 #include "app/DescriptionPreview.h"
 #include "app/DialogLaunchers.h"
 #include "app/ItemCommands.h"
+#include "app/ItemFooter.h"
 #include "app/ItemGrid.h"
 #include "app/ItemTableView.h"
+#include "app/TrayBalloon.h"
 #include "app/WindowLook.h"
 #include "config/AppHome.h"
 #include "config/Messages.h"
 #include "config/Settings.h"
+#include "dialogs/StoreFailureText.h"
 #include "dialogs/UserPrompts.h"
 #include "store/DatabaseBootstrap.h"
 #include "store/ItemListModel.h"
+#include "store/ItemOperations.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
@@ -25,16 +29,19 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace shopcsv {
 
@@ -148,13 +155,17 @@ void TMainFrm::bindCommands()
     c.bind(QStringLiteral("ActCatEdit"), [this] { m_categories->Rename(); });
     c.bind(QStringLiteral("ActCatChild"), [this] { m_categories->AddChild(); });
     c.bind(QStringLiteral("ActCatCopy"), [this] { m_categories->Copy(); });
-    c.bind(QStringLiteral("ActCatDel"), [this] { m_categories->Delete(); });
-    c.bind(QStringLiteral("ActCatClear"), [this] { m_categories->Clear(); });
+    c.bind(QStringLiteral("ActCatDel"),
+        [this] { RunGuarded([this] { m_categories->Delete(); }, QStringLiteral("删除数据分类失败，原因：")); });
+    c.bind(QStringLiteral("ActCatClear"),
+        [this] { RunGuarded([this] { m_categories->Clear(); }, QStringLiteral("清空数据失败，原因：")); });
 }
 
 void TMainFrm::bindViews()
 {
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded([this] { tvwCatChange(); }); });
+    connect(m_grid, &QStackedWidget::currentChanged, this, &TMainFrm::updateFooterHints);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+        [this] { RunGuarded([this] { tvwCatChange(); }, QStringLiteral("打开界面数据失败，原因：")); });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_commands->categoryMenu()->popup(m_tree->viewport()->mapToGlobal(at)); });
     for (GridLevel level : {GridLevel::Base, GridLevel::Baby, GridLevel::PP, GridLevel::YA}) {
@@ -166,8 +177,11 @@ void TMainFrm::bindViews()
             continue;
         connect(list, &ItemListModel::currentRowChanged, this,
                 [this, level](int row) { RunGuarded([this, level, row] { focusedRowChanged(level, row); }); });
-        connect(list, &ItemListModel::editFailed, this,
-                [this](const QString &message) { m_prompts.error(this, windowTitle(), message); });
+        connect(list, &QAbstractItemModel::modelReset, this, &TMainFrm::updateFooterHints);
+        connect(list, &ItemListModel::editFailed, this, [this](const QString &message) {
+            m_prompts.error(
+                this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("保存数据失败，错误信息："), message));
+        });
     }
 }
 
@@ -203,12 +217,14 @@ QString TMainFrm::ExceptionText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-void TMainFrm::RunGuarded(const std::function<void()> &handler)
+void TMainFrm::RunGuarded(const std::function<void()> &handler, const QString &leadIn)
 {
     try {
         handler();
     } catch (const std::exception &e) {
-        m_prompts.error(this, windowTitle(), ExceptionText(e));
+        m_prompts.error(this, windowTitle(),
+            StoreFailureText(
+                m_dm, leadIn.isEmpty() ? QStringLiteral("操作失败，错误信息：") : leadIn, ExceptionText(e)));
     }
 }
 
@@ -217,21 +233,46 @@ void TMainFrm::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setFixedHeight(27);
+    bar->setSizeGripEnabled(false);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPixelSize(12);
     bar->setFont(font);
 
+    // Permanent panels: no message of the bar ever covers them.
     m_statusLeft = new QLabel(bar);
     m_statusLeft->setObjectName(QStringLiteral("StatusPanel0"));
     m_statusLeft->setFixedWidth(400);
-    m_statusStart = new QLabel(bar);
-    m_statusStart->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusStart->setFixedWidth(195);
+    auto *middle = new QWidget(bar);
+    middle->setObjectName(QStringLiteral("StatusPanel1"));
+    // 195 wide, or as wide as the clock and the time need in the bar's font.
+    const int timeWidth
+        = QFontMetrics(font).horizontalAdvance(StartTimeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58))));
+    middle->setFixedWidth(std::max(195, 16 + timeWidth + 16));
+    auto *middleLayout = new QHBoxLayout(middle);
+    middleLayout->setContentsMargins(2, 0, 2, 0);
+    middleLayout->setSpacing(4);
+    auto *image = new QLabel(middle);
+    image->setObjectName(QStringLiteral("StatusPanel1Image"));
+    image->setPixmap(StartTimeIcon().pixmap(16, 16));
+    m_statusStart = new QLabel(middle);
+    m_statusStart->setObjectName(QStringLiteral("StatusPanel1Text"));
+    middleLayout->addWidget(image);
+    middleLayout->addWidget(m_statusStart, 1);
     m_statusRight = new QLabel(bar);
     m_statusRight->setObjectName(QStringLiteral("StatusPanel2"));
-    bar->addWidget(m_statusLeft);
-    bar->addWidget(m_statusStart);
-    bar->addWidget(m_statusRight, 1);
+    bar->addPermanentWidget(m_statusLeft);
+    bar->addPermanentWidget(middle);
+    bar->addPermanentWidget(m_statusRight, 1);
+}
+
+bool TMainFrm::event(QEvent *event)
+{
+    // Hints of menus and buttons go to their own panel; the start time stays.
+    if (event->type() == QEvent::StatusTip) {
+        m_statusLeft->setText(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainFrm::buildTrayIcon()
@@ -253,6 +294,7 @@ void TMainFrm::buildTrayIcon()
         QCoreApplication::quit();
     });
     m_tray->setContextMenu(m_trayMenu);
+    m_balloon = new TrayBalloon(*m_tray, this);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
             RestoreFromTray();
@@ -320,9 +362,11 @@ void TMainFrm::LoadCategoryView()
                 OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
         } else {
             closeItemLists();
+            m_preview->showFile(QString());
         }
     } catch (const std::exception &e) {
-        m_prompts.information(this, windowTitle(), QStringLiteral("打开界面数据失败，原因：") + ExceptionText(e));
+        m_prompts.information(
+            this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("打开界面数据失败，原因："), ExceptionText(e)));
     }
 }
 
@@ -339,23 +383,60 @@ void TMainFrm::ConnectionLost()
 {
     EmptyCategoryTree(*m_tree, TreeReady);
     closeItemLists();
+    m_preview->showFile(QString());
+    updateFooterHints();
 }
 
 void TMainFrm::tvwCatChange()
 {
-    if (!TreeReady || m_tree->topLevelItemCount() == 0)
+    if (!TreeReady)
         return;
-    if (const TCategory *category = SelectedCategory())
-        OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
+    const TCategory *category = SelectedCategory();
+    if (!category || m_tree->topLevelItemCount() == 0) {
+        // The last category went: nothing of it stays in the preview.
+        m_preview->showFile(QString());
+        updateFooterHints();
+        return;
+    }
+    OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
 }
 
 void TMainFrm::focusedRowChanged(GridLevel level, int row)
 {
     const TCategory *category = SelectedCategory();
-    if (!category || category->TypeID != ItemGrid::viewTypeOf(level))
+    if (!category) {
+        m_preview->showFile(QString());
         return;
+    }
+    if (category->TypeID != ItemGrid::viewTypeOf(level))
+        return;
+    // No focused row (an empty list): the preview shows nothing, not the last item's text.
     const ItemListModel *list = m_grid->view(level)->list();
-    m_preview->showFile(list->value(row, ItemGrid::descriptionColumnOf(level)).toString());
+    m_preview->showFile(row >= 0 ? list->value(row, ItemGrid::descriptionColumnOf(level)).toString() : QString());
+}
+
+void TMainFrm::updateFooterHints()
+{
+    for (GridLevel level : { GridLevel::Base, GridLevel::Baby, GridLevel::PP })
+        m_grid->footer(level)->setHint(QString());
+    const GridLevel level = m_grid->activeLevel();
+    const QString command = level == GridLevel::Baby ? QStringLiteral("浏览淘宝数据")
+        : level == GridLevel::PP                     ? QStringLiteral("浏览拍拍数据")
+                                                     : QString();
+    const ItemListModel *list = m_grid->view(level)->list();
+    const TCategory *category = SelectedCategory();
+    if (command.isEmpty() || !list || !list->isOpen() || list->totalRows() > 0 || !category)
+        return;
+    // The browse command builds this format's rows from the common ones.
+    bool convertible = false;
+    try {
+        convertible = CategoryHasItems(m_dm, ShopFormat::Common, category->ID);
+    } catch (const StoreError &) {
+        return;
+    }
+    if (convertible)
+        m_grid->footer(level)->setHint(
+            QStringLiteral("该分类的商品还没有本格式的数据，请用“视图 → %1”转换后查看").arg(command));
 }
 
 void TMainFrm::OpenSitePage(const QString &relativePath)
@@ -373,13 +454,14 @@ void TMainFrm::MinimizeToTray()
     }
     m_tray->show();
     hide();
-    m_tray->showMessage(QStringLiteral("提示！已经最小化到这里。"),
-                        windowTitle() + QStringLiteral(" - ") + QStringLiteral(" 澄岚软件出品"),
-                        QSystemTrayIcon::Information, 10000);
+    m_balloon->show(QStringLiteral("提示！已经最小化到这里。"),
+        windowTitle() + QStringLiteral(" - ") + QStringLiteral(" 澄岚软件出品"), 10000);
 }
 
 void TMainFrm::RestoreFromTray()
 {
+    if (m_balloon)
+        m_balloon->cancel();
     showNormal();
     raise();
     activateWindow();
@@ -391,10 +473,12 @@ void TMainFrm::showEvent(QShowEvent *event)
     if (m_startShown)
         return;
     m_startShown = true;
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    m_statusStart->setText(QStringLiteral("启动时间：") + locale.toString(now.date(), QLocale::ShortFormat)
-                           + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat));
+    m_statusStart->setText(StartTimeText(QDateTime::currentDateTime()));
+}
+
+QString TMainFrm::StartTimeText(const QDateTime &time)
+{
+    return QStringLiteral("启动时间：") + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QDateTime;
 class QLabel;
 class QMenu;
 
@@ -26,6 +27,7 @@ class ItemGrid;
 class ItemTableView;
 class Settings;
 class TDm;
+class TrayBalloon;
 class UserPrompts;
 enum class GridLevel : int;
 struct DialogFactories;
@@ -72,6 +74,7 @@ public:
     Settings &settings() { return m_settings; }
     UserPrompts &prompts() { return m_prompts; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    TrayBalloon *trayBalloon() const { return m_balloon; }
 
     CategoryTreeWidget *tvwCat() const { return m_tree; }
     ItemGrid *cxGrid() const { return m_grid; }
@@ -87,9 +90,11 @@ public:
     CommandTable &commands() { return *m_commands; }
 
     // Runs a command handler; an exception it lets through is shown with its
-    // message, and the window goes on.
-    void RunGuarded(const std::function<void()> &handler);
+    // message after the lead-in, and the window goes on.
+    void RunGuarded(const std::function<void()> &handler, const QString &leadIn = QString());
     static QString ExceptionText(const std::exception &e);
+    // The middle panel's text: "启动时间：" and the time, the same on every desktop.
+    static QString StartTimeText(const QDateTime &time);
 
     // Whether the desktop has a notification area for the tray icon.
     std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -104,6 +109,7 @@ signals:
     void terminateRequested();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -120,12 +126,16 @@ private:
     // A list's current row moved: preview its description when the selected
     // category is shown in that level's format.
     void focusedRowChanged(GridLevel level, int row);
+    // An empty list of a format whose rows the browse command can still build
+    // says so in its footer.
+    void updateFooterHints();
 
     TDm &m_dm;
     Settings &m_settings;
     UserPrompts &m_prompts;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
+    TrayBalloon *m_balloon = nullptr;
     QLabel *m_statusLeft = nullptr;
     QLabel *m_statusStart = nullptr;
     QLabel *m_statusRight = nullptr;

@@ -4,6 +4,8 @@
 #include "store/CategoryTree.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 namespace shopcsv {
@@ -44,6 +46,22 @@ QIcon CategoryNodeIcon(int image, int selectedImage)
     for (const QSize &size : sizesOf(selected))
         icon.addPixmap(selected.pixmap(size), QIcon::Selected);
     return icon;
+}
+
+QIcon StartTimeIcon()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 90, 160), 3));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(2.5, 2.5, 27, 27));
+    painter.setPen(QPen(QColor(30, 30, 30), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(16, 16), QPointF(16, 7));
+    painter.drawLine(QPointF(16, 16), QPointF(23, 19));
+    painter.end();
+    return QIcon(picture);
 }
 
 } // namespace shopcsv

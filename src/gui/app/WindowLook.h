@@ -12,4 +12,7 @@ QFont SongFont(int pixels);
 // while selected (the numbers of the window's image list).
 QIcon CategoryNodeIcon(int image, int selectedImage);
 
+// The clock before the start time in the status bar.
+QIcon StartTimeIcon();
+
 } // namespace shopcsv

@@ -25,4 +25,13 @@ void CenterOnScreen(QWidget &window)
     window.move(frame.topLeft());
 }
 
+void ShowAsReadOnly(QWidget &field)
+{
+    QPalette colours = field.palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        colours.setColor(group, QPalette::Base, colours.color(group, QPalette::Window));
+    field.setPalette(colours);
+    field.setFocusPolicy(Qt::ClickFocus);
+}
+
 } // namespace shopcsv

@@ -14,4 +14,8 @@ QFont DialogFont();
 // (its parent's screen, else the primary one).
 void CenterOnScreen(QWidget &window);
 
+// A field that only shows a value: the window's background instead of a field's
+// white, no tab stop; a click still selects its text for copying.
+void ShowAsReadOnly(QWidget &field);
+
 } // namespace shopcsv

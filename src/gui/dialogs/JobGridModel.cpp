@@ -9,6 +9,7 @@ JobGridModel::JobGridModel(QSqlTableModel &jobs, const QString &tickColumn, QObj
     , m_jobs(jobs)
     , m_idColumn(jobs.fieldIndex(QStringLiteral("id")))
     , m_tickColumn(jobs.fieldIndex(tickColumn))
+    , m_pathColumns { jobs.fieldIndex(QStringLiteral("文件路径")), jobs.fieldIndex(QStringLiteral("图片路径")) }
 {
     setSourceModel(&jobs);
 }
@@ -33,6 +34,8 @@ QVariant JobGridModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return QVariant();
     }
+    if (role == Qt::ToolTipRole && index.isValid() && m_pathColumns.contains(index.column()))
+        return QIdentityProxyModel::data(index, Qt::DisplayRole);
     return QIdentityProxyModel::data(index, role);
 }
 

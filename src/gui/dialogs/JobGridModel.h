@@ -6,9 +6,13 @@ class QSqlTableModel;
 
 namespace shopcsv {
 
+// The row height of both job grids.
+constexpr int JobGridRowHeight = 20;
+
 // A job list (ImFile or ExFile) as its grid shows it: the id captioned "ID"
 // and read-only, the pictures column as a tick box (stored as -1 or 0), every
 // other cell editable. Edits go straight to the table model, which stores them.
+// A path cell gives its whole path as its tooltip (the grid elides it).
 class JobGridModel final : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -27,6 +31,7 @@ private:
     QSqlTableModel &m_jobs;
     int m_idColumn;
     int m_tickColumn;
+    QList<int> m_pathColumns;
 };
 
 } // namespace shopcsv

@@ -2,12 +2,13 @@
 
 #include "dialogs/TMyMessageDlgFrm.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
-#include <QFileDialog>
 
 namespace shopcsv {
 
 namespace {
+
 QMessageBox::Icon boxIcon(UserPrompts::Icon icon)
 {
     switch (icon) {
@@ -22,19 +23,97 @@ QMessageBox::Icon boxIcon(UserPrompts::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// The buttons as a Chinese Windows names them; the questions refer to them
+// by these names (选择“是”…).
+const struct
+{
+    QMessageBox::StandardButton button;
+    const char16_t *text;
+} buttonTexts[] = {
+    { QMessageBox::Ok, u"确定" },
+    { QMessageBox::Cancel, u"取消" },
+    { QMessageBox::Yes, u"是(&Y)" },
+    { QMessageBox::No, u"否(&N)" },
+    { QMessageBox::Close, u"关闭" },
+    { QMessageBox::Abort, u"中止(&A)" },
+    { QMessageBox::Retry, u"重试(&R)" },
+    { QMessageBox::Ignore, u"忽略(&I)" },
+};
+
 } // namespace
+
+std::unique_ptr<QMessageBox> QtUserPrompts::makeMessageBox(
+    QWidget *parent, const QString &caption, const QString &text, QMessageBox::StandardButtons buttons, Icon icon)
+{
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), caption, text, buttons, parent);
+    for (const auto &entry : buttonTexts) {
+        if (QAbstractButton *button = box->button(entry.button))
+            button->setText(QString::fromUtf16(entry.text));
+    }
+    return box;
+}
+
+std::unique_ptr<QFileDialog> QtUserPrompts::makeFileDialog(
+    QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, dir, filter);
+    // Qt's own dialog: a desktop's native one would speak the desktop's language.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QString title;
+    QString accept;
+    switch (kind) {
+    case FileKind::Open:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        title = QStringLiteral("打开");
+        accept = QStringLiteral("打开(&O)");
+        break;
+    case FileKind::Save:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        // The caller asks its own question about an existing file.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        title = QStringLiteral("另存为");
+        accept = QStringLiteral("保存(&S)");
+        break;
+    case FileKind::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        title = QStringLiteral("浏览文件夹");
+        accept = QStringLiteral("选择(&S)");
+        break;
+    }
+    if (caption.isEmpty())
+        dialog->setWindowTitle(title);
+    // After the modes, which give the buttons their texts anew.
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围:"));
+    dialog->setLabelText(
+        QFileDialog::FileName, kind == FileKind::Folder ? QStringLiteral("文件夹:") : QStringLiteral("文件名:"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
+    dialog->setLabelText(QFileDialog::Accept, accept);
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    return dialog;
+}
+
+QString QtUserPrompts::run(std::unique_ptr<QFileDialog> dialog)
+{
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog->selectedFiles();
+    return chosen.value(0);
+}
 
 void QtUserPrompts::message(QWidget *parent, const QString &caption, const QString &text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    makeMessageBox(parent, caption, text, QMessageBox::Ok, icon)->exec();
 }
 
 QMessageBox::StandardButton QtUserPrompts::ask(QWidget *parent, const QString &caption, const QString &text,
                                                QMessageBox::StandardButtons buttons, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), caption, text, buttons, parent);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(makeMessageBox(parent, caption, text, buttons, icon)->exec());
 }
 
 ExistingFileChoice QtUserPrompts::existingFileChoice(QWidget *parent, const QString &text)
@@ -45,18 +124,18 @@ ExistingFileChoice QtUserPrompts::existingFileChoice(QWidget *parent, const QStr
 QString QtUserPrompts::openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return run(makeFileDialog(parent, FileKind::Open, caption, dir, filter));
 }
 
 QString QtUserPrompts::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return run(makeFileDialog(parent, FileKind::Save, caption, dir, filter));
 }
 
 QString QtUserPrompts::existingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return run(makeFileDialog(parent, FileKind::Folder, caption, dir));
 }
 
 void QtUserPrompts::openUrl(const QUrl &url)

@@ -13,6 +13,7 @@ TEditCatFrm::TEditCatFrm(UserPrompts &prompts, QWidget *parent)
 {
     ui->setupUi(this);
     setFont(DialogFont());
+    ShowAsReadOnly(*ui->edtUrl);
     connect(ui->btnOk, &QPushButton::clicked, this, &TEditCatFrm::btnOkClick);
     CenterOnScreen(*this);
 }

@@ -3,7 +3,13 @@
 #include "dialogs/DialogLook.h"
 #include "ui_TMyMessageDlgFrm.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace shopcsv {
 
@@ -17,6 +23,12 @@ TMyMessageDlgFrm::TMyMessageDlgFrm(QWidget *parent)
     QPalette memoPalette = ui->cxMemo1->palette();
     memoPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
     ui->cxMemo1->setPalette(memoPalette);
+    ui->cxMemo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    // A path has no blanks: it breaks anywhere rather than run out of sight.
+    ui->cxMemo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ui->cxMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->cxMemo1->setAcceptRichText(false);
+    fitText();
 
     const std::pair<QPushButton *, ExistingFileChoice> buttons[] = {
         { ui->btnOverwrite, ExistingFileChoice::Overwrite },
@@ -46,6 +58,26 @@ ExistingFileChoice TMyMessageDlgFrm::ask(QWidget *parent, const QString &text)
 void TMyMessageDlgFrm::setText(const QString &text)
 {
     ui->cxMemo1->setPlainText(text);
+    fitText();
+    CenterOnScreen(*this);
+}
+
+void TMyMessageDlgFrm::fitText()
+{
+    // The window grows with its question, so that the path, the question and
+    // the advice are all in sight; only a text taller than the screen scrolls.
+    constexpr int memoWidth = 455;
+    constexpr int memoHeight = 112;
+    QTextEdit *memo = ui->cxMemo1;
+    QTextDocument *document = memo->document();
+    document->setTextWidth(memoWidth);
+    const int needed = qCeil(document->size().height()) + 2 * memo->frameWidth();
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() - 160 : 2000;
+    const int height = std::clamp(needed, memoHeight, std::max(memoHeight, room));
+    memo->setVerticalScrollBarPolicy(needed > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    memo->setFixedSize(memoWidth, height);
+    adjustSize();
 }
 
 QString TMyMessageDlgFrm::text() const

@@ -37,6 +37,7 @@ public slots:
 
 private:
     void answer(ExistingFileChoice choice);
+    void fitText();
 
     std::unique_ptr<Ui::TMyMessageDlgFrm> ui;
 };

@@ -10,10 +10,11 @@
 #include "content/ProgressCaption.h"
 #include "dialogs/ComboCategorySink.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/JobGridModel.h"
+#include "dialogs/StoreFailureText.h"
 #include "dialogs/TMulProgressFrm.h"
 #include "dialogs/TProgressFrm.h"
 #include "dialogs/UserPrompts.h"
-#include "dialogs/JobGridModel.h"
 #include "export/ExportJobs.h"
 #include "export/SingleExport.h"
 #include "store/CategoryTree.h"
@@ -171,6 +172,14 @@ TExportDataFrm::TExportDataFrm(
     ui->btnDelCat->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft, nullptr, this));
     ui->cxTreeView->setExpandsOnDoubleClick(false);
     ui->cxTreeView->setContextMenuPolicy(Qt::NoContextMenu);
+    // The picker and the list fit their captions into their width (a long
+    // import path elided in the middle, whole in the tooltip): no scrolling sideways.
+    for (QTreeWidget *list : { static_cast<QTreeWidget *>(ui->cxTreeView), ui->cxListView }) {
+        list->setTextElideMode(Qt::ElideMiddle);
+        list->header()->setStretchLastSection(true);
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 
     const auto browse = [this](QLineEdit *field, auto handler) {
         connect(
@@ -213,8 +222,17 @@ QDialog *TExportDataFrm::Create(TMainFrm &window)
 
 void TExportDataFrm::FormCreate()
 {
-    ComboCategorySink categories(*ui->cbbExFile_DataCat);
-    FillCategoryCombo(m_dm, categories, /*addAllEntry=*/true, /*topLevelOnly=*/false);
+    // Without a database the dialog opens all the same, with empty lists.
+    try {
+        ComboCategorySink categories(*ui->cbbExFile_DataCat);
+        FillCategoryCombo(m_dm, categories, /*addAllEntry=*/true, /*topLevelOnly=*/false);
+        ReloadCategoryTree(m_dm, *ui->cxTreeView, m_treeReady);
+        for (QTreeWidgetItemIterator it(ui->cxTreeView); *it; ++it)
+            (*it)->setToolTip(0, (*it)->text(0));
+    } catch (const StoreError &e) {
+        m_prompts.error(
+            this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("读取数据分类失败，错误信息："), e.message()));
+    }
     int selected = 0;
     for (int i = 0; m_selectedCategory && i < ui->cbbExFile_DataCat->count(); ++i) {
         const std::optional<TObjCat> object = ComboCategorySink::objectAt(*ui->cbbExFile_DataCat, i);
@@ -224,8 +242,6 @@ void TExportDataFrm::FormCreate()
         }
     }
     ui->cbbExFile_DataCat->setCurrentIndex(selected);
-
-    ReloadCategoryTree(m_dm, *ui->cxTreeView, m_treeReady);
 
     const bool loaded = m_settings.LoadSettings(ExportGroup);
     ApplySettings();
@@ -239,9 +255,47 @@ void TExportDataFrm::FormCreate()
     jobs->select();
     m_jobs = new JobGridModel(*jobs, QStringLiteral("导出图片"), this);
     ui->grdImfile->setModel(m_jobs);
-    ui->grdImfile->setColumnHidden(m_jobs->column(QStringLiteral("cID")), true);
-    ui->grdImfile->verticalHeader()->setVisible(true);
-    ui->grdImfile->horizontalHeader()->setStretchLastSection(true);
+    layoutGrid();
+}
+
+void TExportDataFrm::layoutGrid()
+{
+    // The paths get the room: the short columns are as wide as their captions,
+    // the two path columns share the rest, elided in the middle (the tooltip
+    // holds the whole path). Rows as high as the import grid's.
+    QTableView *grid = ui->grdImfile;
+    grid->setColumnHidden(m_jobs->column(QStringLiteral("cID")), true);
+    grid->verticalHeader()->setVisible(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(JobGridRowHeight);
+    grid->setTextElideMode(Qt::ElideMiddle);
+    grid->setWordWrap(false);
+    QHeaderView *header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    const struct
+    {
+        const char16_t *field;
+        int width; // 0: shares the rest
+    } columns[] = {
+        { u"id", 40 },
+        { u"文件路径", 0 },
+        { u"导出图片", 76 },
+        { u"图片路径", 0 },
+        { u"分类", 90 },
+        { u"上层分类", 90 },
+    };
+    for (const auto &column : columns) {
+        const int index = m_jobs->column(QString::fromUtf16(column.field));
+        if (index < 0)
+            continue;
+        if (column.width == 0) {
+            header->setSectionResizeMode(index, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(index, QHeaderView::Interactive);
+            grid->setColumnWidth(index, column.width);
+        }
+    }
 }
 
 void TExportDataFrm::ApplySettings()
@@ -394,7 +448,9 @@ void TExportDataFrm::btnAddCatClick()
 
 void TExportDataFrm::appendListEntry(const TCategory &category, const QTreeWidgetItem &node)
 {
-    ui->cxListView->addTopLevelItem(new ExportCategoryItem(category, node.text(0), node.icon(0)));
+    auto *entry = new ExportCategoryItem(category, node.text(0), node.icon(0));
+    entry->setToolTip(0, node.text(0));
+    ui->cxListView->addTopLevelItem(entry);
 }
 
 void TExportDataFrm::btnDelCatClick()

@@ -50,6 +50,7 @@ private:
     void StoreSettings();
     void UpdateDependentControls();
     void UpdateGivenFolder();
+    void layoutGrid();
 
     void btnExFileBrowse();
     void browseFolder(QLineEdit *field);

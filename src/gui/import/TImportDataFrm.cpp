@@ -9,11 +9,13 @@
 #include "content/ProgressCaption.h"
 #include "dialogs/ComboCategorySink.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/JobGridFilter.h"
+#include "dialogs/JobGridModel.h"
+#include "dialogs/StoreFailureText.h"
 #include "dialogs/TMulProgressFrm.h"
 #include "dialogs/TProgressFrm.h"
 #include "dialogs/UserPrompts.h"
 #include "import/ImportRun.h"
-#include "dialogs/JobGridModel.h"
 #include "store/CategoryRows.h"
 #include "store/CategoryTree.h"
 #include "store/JobLists.h"
@@ -27,6 +29,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QSqlTableModel>
+
+#include <algorithm>
 
 namespace shopcsv {
 
@@ -102,12 +106,14 @@ TImportDataFrm::TImportDataFrm(TMainFrm &window)
     setFont(DialogFont());
 
     m_jobs = new JobGridModel(*m_dm.AdqIm(), QStringLiteral("导入图片"), this);
-    ui->grdImfile->setModel(m_jobs);
+    // Filter buttons on every column, as a seller filters a list in a spreadsheet.
+    InstallJobGridFilter(*ui->grdImfile, *m_jobs);
     QHeaderView *header = ui->grdImfile->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setStretchLastSection(false);
-    ui->grdImfile->verticalHeader()->setDefaultSectionSize(20);
+    ui->grdImfile->verticalHeader()->setDefaultSectionSize(JobGridRowHeight);
     ui->grdImfile->verticalHeader()->setMinimumWidth(12);
+    ui->grdImfile->setTextElideMode(Qt::ElideMiddle);
     layoutGrid();
 
     connect(ui->chkImFile_ImageCheck, &QCheckBox::toggled, this, &TImportDataFrm::updateEnabling);
@@ -234,7 +240,8 @@ void TImportDataFrm::fillCategoryCombos()
         ComboCategorySink folderCombo(*ui->cbbImDir_CatExi);
         FillCategoryCombo(m_dm, folderCombo, false, true);
     } catch (const StoreError &e) {
-        m_prompts.error(this, windowTitle(), e.message());
+        m_prompts.error(
+            this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("读取数据分类失败，错误信息："), e.message()));
     }
     // Nothing is chosen until the user picks an entry.
     ui->cbbImFile_CatExi->setCurrentIndex(-1);
@@ -267,10 +274,12 @@ void TImportDataFrm::layoutGrid()
 {
     const QSqlTableModel *jobs = m_dm.AdqIm();
     QTableView *grid = ui->grdImfile;
+    const auto *header = static_cast<const FilterHeader *>(grid->horizontalHeader());
     for (const GridColumn &column : gridColumns) {
         const int index = jobs->fieldIndex(QString::fromUtf16(column.field));
+        // Never narrower than the caption and its filter button.
         if (index >= 0)
-            grid->setColumnWidth(index, column.width);
+            grid->setColumnWidth(index, std::max(column.width, header->neededWidth(index)));
     }
     const int idColumn = jobs->fieldIndex(QStringLiteral("cID"));
     if (idColumn >= 0)
@@ -403,14 +412,16 @@ void TImportDataFrm::cxButton1Click()
             return;
     } else {
         bool hasJobs = false;
+        bool staleJobs = false;
         try {
             hasJobs = HasImportJobs(m_dm);
+            staleJobs = hasJobs && ImportJobsNameDeletedCategories(m_dm);
         } catch (const StoreError &e) {
             showFailure(QStringLiteral("导入失败，原因："), e.message());
             return;
         }
-        if (!hasJobs) {
-            m_prompts.information(this, windowTitle(), NoImportJobsMessage());
+        if (!hasJobs || staleJobs) {
+            m_prompts.information(this, windowTitle(), hasJobs ? DeletedJobCategoryMessage() : NoImportJobsMessage());
             return;
         }
     }
