@@ -1,9 +1,9 @@
-#include "TestHome.h"
 #include "config/AppHome.h"
 #include "config/IniFile.h"
 #include "config/PathUtils.h"
 #include "config/Settings.h"
 #include "config/TextCodec.h"
+#include "TestHome.h"
 
 #include <QDir>
 #include <QFile>
