@@ -57,6 +57,23 @@ int TerminalWidth(const QTextStream &stream)
 
 } // namespace
 
+namespace {
+
+// Why a folder cannot be made: the nearest part of its path that exists is a
+// file, or may not be written in.
+QString folderFailure(const QString &folder)
+{
+    QFileInfo part(QDir(folder).absolutePath());
+    while (!part.exists() && !part.isRoot())
+        part.setFile(part.absolutePath());
+    const QString path = QDir::toNativeSeparators(part.absoluteFilePath());
+    if (!part.isDir())
+        return path + QStringLiteral(" is a file");
+    return QStringLiteral("no permission to write in ") + path;
+}
+
+} // namespace
+
 QString AbsolutePath(const QString &path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
@@ -188,7 +205,8 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
 
     if (!home.isEmpty()) {
         if (!QDir().mkpath(home)) {
-            err << "shopcsv-cli: cannot make the home folder " << QDir(home).absolutePath() << "\n";
+            err << "shopcsv-cli: cannot make the home folder " << QDir::toNativeSeparators(QDir(home).absolutePath())
+                << ": " << folderFailure(home) << "\n";
             return 1;
         }
         AppHome::setDir(home);

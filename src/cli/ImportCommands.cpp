@@ -48,10 +48,10 @@ int importFailed(CliContext &context, const QString &message)
     return 1;
 }
 
-int finish(CliContext &context, qint64 categoryId, ShopFormat &format)
+int finish(CliContext &context, qint64 categoryId, ShopFormat &format, const CategoryUpdate &update)
 {
     QString error;
-    if (!FinishImport(context.dm, categoryId, format, &error))
+    if (!FinishImport(context.dm, categoryId, format, &error, update))
         return importFailed(context, error);
     context.out << categoryId << "\n";
     return 0;
@@ -108,12 +108,13 @@ int runImportCommand(CliContext &context, CliArgs &args)
     TerminalProgress progress(context.err, !context.showProgress);
     qint64 categoryId = 0;
     QString error;
-    const bool ok = ImportSingleFile(context.dm, file, target, importPictures, pictureFolder, format, &progress,
-                                     &categoryId, &error);
+    CategoryUpdate update;
+    const bool ok = ImportSingleFile(
+        context.dm, file, target, importPictures, pictureFolder, format, &progress, &categoryId, &error, &update);
     progress.finish();
     if (!ok)
         return importFailed(context, error);
-    return finish(context, categoryId, format);
+    return finish(context, categoryId, format, update);
 }
 
 int runImportDirCommand(CliContext &context, CliArgs &args)
@@ -149,7 +150,8 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
 
     qint64 categoryId = 0;
     QString error;
-    if (!BuildImportJobList(context.dm, options, &categoryId, &error)) {
+    CategoryUpdate update;
+    if (!BuildImportJobList(context.dm, options, &categoryId, &error, &update)) {
         context.err << QStringLiteral("查询导入文件失败，原因：") << error << "\n";
         return 1;
     }
@@ -168,7 +170,7 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
     progress.finish();
     if (!ok)
         return importFailed(context, error);
-    return finish(context, categoryId, format);
+    return finish(context, categoryId, format, update);
 }
 
 } // namespace shopcsv

@@ -6,6 +6,7 @@
 #include "TestStore.h"
 #include "store/CategoryRows.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +41,8 @@ private slots:
     void completionOffersEveryOption();
     void manPageNamesEveryOption();
     void brokenDatabaseFails();
+    void storeCannotBeMade_data();
+    void storeCannotBeMade();
     void wholeBinary();
 };
 
@@ -336,6 +339,37 @@ void TestCli::brokenDatabaseFails()
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.startsWith(u"打开数据库失败，错误信息：\n"_s));
     QVERIFY(!r.err.contains(u"选择“是”"_s));
+}
+
+void TestCli::storeCannotBeMade_data()
+{
+    QTest::addColumn<QString>("folder"); // made below the test's home folder
+    QTest::addColumn<QString>("file"); // written below it
+    QTest::addColumn<QString>("home"); // given as --home
+    QTest::addColumn<QString>("message"); // in the message, after the paths are put in
+
+    QTest::newRow("the store is a folder")
+        << u"Data2.mdb"_s << QString() << u"."_s << u"HOME/Data2.mdb：这是一个文件夹"_s;
+    QTest::newRow("a file where the home folder goes")
+        << QString() << u"file"_s << u"file/home"_s
+        << u"cannot make the home folder HOME/file/home: HOME/file is a file"_s;
+}
+
+// What cannot be made, where and why; never a bare message of the engine.
+void TestCli::storeCannotBeMade()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, home);
+    QFETCH(QString, message);
+    test::TestHome root;
+    if (!folder.isEmpty())
+        QVERIFY(QDir(root.path()).mkpath(folder));
+    if (!file.isEmpty())
+        root.writeFile(file, "in the way");
+    const CliRun r = runCommandLine({ u"--home"_s, QDir(root.path()).filePath(home), u"categories"_s });
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(message.replace(u"HOME"_s, QDir::toNativeSeparators(root.path()))), qPrintable(r.err));
 }
 
 void TestCli::wholeBinary()

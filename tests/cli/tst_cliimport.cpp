@@ -57,6 +57,8 @@ private slots:
     void importPaipaiPictures_data();
     void importPaipaiPictures();
     void importIntoExistingCategory();
+    void failedImportIntoExistingCategory_data();
+    void failedImportIntoExistingCategory();
     void importTaobao5();
     void importDir_data();
     void importDir();
@@ -145,6 +147,40 @@ void TestCliImport::importIntoExistingCategory()
     r = runCommandLine(home, {u"import"_s, first, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s, u"--rename"_s});
     QCOMPARE(r.status, 0);
     QCOMPARE(rows(home, u"select cName from Category"_s), QStringList{u"first"_s});
+}
+
+void TestCliImport::failedImportIntoExistingCategory_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file"); // the failing file: relative path, or the folder it lies in
+    QTest::newRow("import") << u"import"_s << u"bad.csv"_s;
+    QTest::newRow("import-dir") << u"import-dir"_s << u"dir"_s;
+}
+
+// An import into a category that fails leaves it as it was: its name, its
+// path and its items.
+void TestCliImport::failedImportIntoExistingCategory()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    test::TestHome home;
+    const QString first = writeShopFile(home, u"first.csv"_s, taobaoFile(u"a"_s));
+    QCOMPARE(runCommandLine(home, { u"import"_s, first, u"--format"_s, u"taobao"_s, u"--no-pictures"_s }).out,
+        u"1\n"_s);
+    // The second record's title lacks its closing quote.
+    const QString bad = test::Taobao4File({ { { u"宝贝名称"_s, u"b"_s } }, { { u"宝贝名称"_s, u"\"c"_s } } });
+    writeShopFile(home, file == u"dir"_s ? u"dir/bad.csv"_s : file, bad);
+    const QString visible
+        = u"select cID, cName, cImPath, (select count(*) from BabyData b where b.cID = c.cID), "
+          "(select count(*) from BaseData b where b.cID = c.cID) from Category c where isVisible <> 0"_s;
+    const QStringList before = rows(home, visible);
+
+    const CliRun r = runCommandLine(home,
+        { command, home.file(file), u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s, u"--rename"_s,
+            u"--no-pictures"_s });
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(u"的引号没有结束"_s), qPrintable(r.err));
+    QCOMPARE(rows(home, visible), before);
 }
 
 void TestCliImport::importTaobao5()

@@ -373,9 +373,11 @@ void TestContentHelpers::uniqueDescPath()
 
     home.writeFile(u"desc/a.htm"_s, "");
     home.writeFile(u"desc/a0.htm"_s, "");
-    QCOMPARE(UniqueDescPath(u"a.htm"_s), JoinPath(desc, u"a01.htm"_s));
-    home.writeFile(u"desc/a01.htm"_s, "");
-    QCOMPARE(UniqueDescPath(u"a.htm"_s), JoinPath(desc, u"a012.htm"_s));
+    // The counter takes the place of the last one: names stay short however many copies there are.
+    QCOMPARE(UniqueDescPath(u"a.htm"_s), JoinPath(desc, u"a1.htm"_s));
+    for (int i = 1; i < 150; ++i)
+        home.writeFile(u"desc/a%1.htm"_s.arg(i), "");
+    QCOMPARE(UniqueDescPath(u"a.htm"_s), JoinPath(desc, u"a150.htm"_s));
 
     home.writeFile(u"desc/readme"_s, "");
     QCOMPARE(UniqueDescPath(u"readme"_s), JoinPath(desc, u"readme0"_s));

@@ -128,6 +128,7 @@ private slots:
     void noDataLeavesTheFileUntouched_data();
     void noDataLeavesTheFileUntouched();
     void unreadableDescriptionEndsTheRun();
+    void targetIsAFolder();
     void pathWithoutFolder();
     void descriptionsWithoutPictures();
     void commonRowsCopiedOnce();
@@ -302,22 +303,36 @@ void TestExportCsvFile::unreadableDescriptionEndsTheRun()
     shop.store.exec(
         u"update BabyData set 宝贝描述 = ? where 宝贝名称 = 'T恤'"_s, { shop.store.home.file(u"desc/broken.htm"_s) });
     for (const ShopFormat format : { ShopFormat::Taobao4, ShopFormat::Taobao5 }) {
-        for (const bool existing : { true, false }) {
-            ExportFileRequest r = shop.request(u"t.csv"_s, format);
-            QFile::remove(r.filePath);
-            if (existing)
-                writeBytes(r.filePath, "old file");
-            r.fileExists = existing;
-            r.choice = ExistingFileChoice::Overwrite;
-            QString error;
-            QVERIFY(!shop.run(r, &error));
-            QVERIFY(!error.isEmpty());
-            QVERIFY(error != u"没有数据可以导出，请重新选择！"_s);
-            // The record before the failure was written, but no half file stays.
-            QCOMPARE(readAll(r.filePath), existing ? QByteArray("old file") : QByteArray("<missing>"));
-            QCOMPARE(shop.store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+        for (const ExistingFileChoice choice : { ExistingFileChoice::Overwrite, ExistingFileChoice::Merge }) {
+            for (const bool existing : { true, false }) {
+                ExportFileRequest r = shop.request(u"t.csv"_s, format);
+                QFile::remove(r.filePath);
+                if (existing)
+                    writeBytes(r.filePath, "old file");
+                r.fileExists = existing;
+                r.choice = choice;
+                QString error;
+                QVERIFY(!shop.run(r, &error));
+                QVERIFY(!error.isEmpty());
+                QVERIFY(error != u"没有数据可以导出，请重新选择！"_s);
+                // The record before the failure was written, but no half file
+                // stays; a failed merge leaves the old file as it was.
+                QCOMPARE(readAll(r.filePath), existing ? QByteArray("old file") : QByteArray("<missing>"));
+                QCOMPARE(shop.store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+            }
         }
     }
+    QCOMPARE(filesBelow(shop.out(QString())), QStringList());
+}
+
+void TestExportCsvFile::targetIsAFolder()
+{
+    Shop shop;
+    const ExportFileRequest r = shop.request(u"folder.csv"_s, ShopFormat::Common);
+    QVERIFY(QDir().mkpath(r.filePath));
+    QString error;
+    QVERIFY(!shop.run(r, &error));
+    QCOMPARE(error, u"打开写入文件失败！\r\n"_s + test::native(r.filePath) + u"：这是一个文件夹"_s);
     QCOMPARE(filesBelow(shop.out(QString())), QStringList());
 }
 
@@ -364,13 +379,15 @@ void TestExportCsvFile::taobao5Staging()
 {
     Shop shop;
     const qint64 other = shop.store.addCategory(u"别的"_s);
-    // Left behind by a failed import: stale rows of the category and of another one.
+    // Staged by imports that run beside the export (or failed): rows of the
+    // category and of another one. The export neither writes nor removes them.
     shop.store.exec(
-        u"insert into BabyNewData(宝贝名称, cID) values('stale', ?), ('elsewhere', ?)"_s, { shop.category, other });
+        u"insert into BabyNewData(宝贝名称, cID) values('staged', ?), ('elsewhere', ?)"_s, { shop.category, other });
     const ExportFileRequest r = shop.request(u"t5.csv"_s, ShopFormat::Taobao5);
     QVERIFY(shop.run(r));
     QCOMPARE(readAll(r.filePath), expected(u"taobao5.csv"_s));
-    QCOMPARE(shop.store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+    QCOMPARE(shop.store.rows(u"select 宝贝名称 from BabyNewData order by ID"_s),
+        (QStringList { u"staged"_s, u"elsewhere"_s }));
 }
 
 void TestExportCsvFile::taobao5AllCategories()

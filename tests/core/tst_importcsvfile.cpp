@@ -16,10 +16,13 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
 using test::filesBelow;
+using test::native;
 using test::readAll;
 
 namespace {
@@ -74,6 +77,21 @@ QString nameCaptionOf(ShopFormat format)
     return format == ShopFormat::Paipai ? u"商品名称"_s : u"宝贝名称"_s;
 }
 
+// The names of the files in the description store, and of those that the rows name.
+QStringList descriptionFiles(const test::TestStore &store)
+{
+    return filesBelow(store.home.file(u"desc"_s));
+}
+
+QStringList namedDescriptionFiles(test::TestStore &store, const QString &statement)
+{
+    QStringList names;
+    for (const QString &path : store.rows(statement))
+        names << QFileInfo(path).fileName();
+    names.sort();
+    return names;
+}
+
 class RecordingSink final : public ProgressSink
 {
 public:
@@ -114,6 +132,11 @@ private slots:
     void rowFailures_data();
     void rowFailures();
     void descriptionWriteFailure();
+    void openQuoteFailsTheImport();
+    void repeatedDescriptionName();
+    void descriptionCopyFailure();
+    void failedRowsLeaveNoDescriptions_data();
+    void failedRowsLeaveNoDescriptions();
     void progress();
     void youaFile();
 };
@@ -710,9 +733,102 @@ void TestImportCsvFile::descriptionWriteFailure()
     QVERIFY(QDir(store.home.file(u"desc"_s)).removeRecursively());
     store.home.writeFile(u"desc"_s, "in the way");
     QVERIFY(!ImportCsvFile(store.dm, path, store.addCategory(u"d"_s), nullptr, {}, format, &error));
-    const QString head = ShopCsvReader::rowFailureMessage(path, 1, QString());
-    QVERIFY2(error.startsWith(head) && error.size() > head.size(), qPrintable(error));
+    // What failed, where and why.
+    QCOMPARE(error,
+        ShopCsvReader::rowFailureMessage(
+            path, 1, u"写入描述文件失败\r\n"_s + native(store.home.file(u"desc"_s)) + u"：无法创建文件夹"_s));
     QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"2"_s);
+}
+
+// One title without its closing quote would take every later record into one
+// value: the import fails, naming the line where the value began. The records
+// before it are stored, as with any failed row.
+void TestImportCsvFile::openQuoteFailsTheImport()
+{
+    test::TestStore store;
+    QString text = test::Taobao4Captions().join(u'\t') + u"\r\n"_s;
+    for (const QString &name : { u"a"_s, u"\"b\r\nof two lines\""_s, u"\"open"_s, u"d"_s, u"e"_s })
+        text += test::ShopLine(test::Taobao4Captions(), { { u"宝贝名称"_s, name }, { u"宝贝描述"_s, u"x"_s } })
+            + u"\r\n"_s;
+    const Run run = importText(store, u"shop.csv"_s, text, ShopFormat::Taobao4);
+    QVERIFY(!run.ok);
+    QCOMPARE(run.error, ShopCsvReader::rowFailureMessage(run.path, 3, u"第5行的引号没有结束"_s));
+    QCOMPARE(
+        store.rows(u"select 宝贝名称 from BabyData order by ID"_s), (QStringList { u"a"_s, u"b\r\nof two lines"_s }));
+    QCOMPARE(descriptionFiles(store), namedDescriptionFiles(store, u"select 宝贝描述 from BabyData"_s));
+}
+
+// 150 records naming one description file: each copy gets a short name of its own.
+void TestImportCsvFile::repeatedDescriptionName()
+{
+    test::TestStore store;
+    store.home.writeFile(u"shop/descA.htm"_s, "A");
+    const QList<test::ShopValues> records(150, { { u"商品名称"_s, u"p"_s }, { u"商品详情"_s, u"descA.htm"_s } });
+    const Run run = importText(store, u"shop.csv"_s, test::PaipaiFile(records), ShopFormat::Paipai);
+    QVERIFY2(run.ok, qPrintable(run.error));
+    const QStringList paths = store.rows(u"select 商品详情 from PPData order by pID"_s);
+    QCOMPARE(paths.size(), 150);
+    QCOMPARE(QFileInfo(paths.at(0)).fileName(), u"descA.htm"_s);
+    QCOMPARE(QFileInfo(paths.at(1)).fileName(), u"descA0.htm"_s);
+    QCOMPARE(QFileInfo(paths.at(149)).fileName(), u"descA148.htm"_s);
+    for (const QString &path : paths)
+        QCOMPARE(readAll(path), QByteArray("A"));
+}
+
+// A description file that cannot be copied fails the import with the reason,
+// never an empty 商品详情 in silence. A name of 254 bytes: the copies named
+// with a counter of two digits are longer than a file name may be.
+void TestImportCsvFile::descriptionCopyFailure()
+{
+    test::TestStore store;
+    const QString name = QString(250, u'x') + u".htm"_s;
+    store.home.writeFile(u"shop/"_s + name, "X");
+    const QList<test::ShopValues> records(12, { { u"商品名称"_s, u"p"_s }, { u"商品详情"_s, name } });
+    const Run run = importText(store, u"shop.csv"_s, test::PaipaiFile(records), ShopFormat::Paipai);
+    QVERIFY(!run.ok);
+    const QString target = native(store.home.file(u"desc/"_s + QString(250, u'x') + u"10.htm"_s));
+    QCOMPARE(run.error,
+        ShopCsvReader::rowFailureMessage(
+            run.path, 12, u"复制描述文件失败\r\n"_s + target + u"："_s + qt_error_string(ENAMETOOLONG)));
+    QCOMPARE(store.value(u"select count(*) from PPData where 商品详情 <> ''"_s), u"11"_s);
+}
+
+void TestImportCsvFile::failedRowsLeaveNoDescriptions_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("refusedPrice"); // the third record's 团购价, after its description
+    QTest::addColumn<int>("maxPages"); // the store's size limit in pages above its size now; 0 for none
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a refused value") << 3 << u"1e20"_s << 0 << u"数值超出了列“团购价”的范围：1e20"_s;
+    // The database file cannot grow: as a full disk.
+    QTest::newRow("a full store") << 400 << QString() << 2 << u"磁盘空间不足"_s;
+}
+
+// The description files of the rows that a failure does not keep are removed again.
+void TestImportCsvFile::failedRowsLeaveNoDescriptions()
+{
+    QFETCH(int, records);
+    QFETCH(QString, refusedPrice);
+    QFETCH(int, maxPages);
+    QFETCH(QString, reason);
+    test::TestStore store;
+    QList<test::ShopValues> values;
+    for (int i = 0; i < records; ++i)
+        values.append({ { u"宝贝名称"_s, u"item %1"_s.arg(i) }, { u"宝贝描述"_s, QString(200, u'描') },
+            { u"团购价"_s, i == 2 ? refusedPrice : QString() } });
+    if (maxPages > 0) {
+        const int pages = store.value(u"pragma page_count"_s).toInt();
+        store.value(u"pragma max_page_count = "_s + QString::number(pages + maxPages));
+    }
+    const Run run = importText(store, u"shop.csv"_s, test::Taobao4File(values), ShopFormat::Taobao4);
+    QVERIFY(!run.ok);
+    QVERIFY2(run.error.contains(reason), qPrintable(run.error));
+    if (maxPages > 0)
+        QVERIFY2(run.error.contains(native(AppHome::databaseFile())), qPrintable(run.error));
+    const QStringList named = namedDescriptionFiles(store, u"select 宝贝描述 from BabyData"_s);
+    QVERIFY(named.size() < records);
+    QCOMPARE(descriptionFiles(store), named);
 }
 
 void TestImportCsvFile::progress()

@@ -1,14 +1,18 @@
 #include "ShopFiles.h"
+#include "TestFiles.h"
 #include "TestStore.h"
-
+#include "config/AppHome.h"
 #include "config/ProgressSink.h"
+#include "import/ImportCsvFile.h"
 #include "import/ImportRun.h"
 #include "import/ShopCsvReader.h"
 #include "store/JobLists.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace shopcsv;
@@ -72,6 +76,51 @@ public:
     QString text;
 };
 
+// Another program on the same store, holding its write lock.
+class OtherProgram
+{
+public:
+    OtherProgram()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+            db.setDatabaseName(AppHome::databaseFile());
+            db.open();
+        }
+        lock();
+    }
+    ~OtherProgram()
+    {
+        QSqlDatabase::database(u"other"_s).close();
+        QSqlDatabase::removeDatabase(u"other"_s);
+    }
+    void lock() { QSqlQuery(QSqlDatabase::database(u"other"_s)).exec(u"BEGIN IMMEDIATE"_s); }
+    void release() { QSqlQuery(QSqlDatabase::database(u"other"_s)).exec(u"COMMIT"_s); }
+};
+
+// Lets the other program go on when the job says that it waits.
+class ReleasingSink final : public ProgressSink
+{
+public:
+    explicit ReleasingSink(OtherProgram *other)
+        : m_other(other)
+    { }
+    void setMaximum(qint64) override { }
+    void setPosition(qint64) override { }
+    void setText(const QString &value) override
+    {
+        if (value != TDm::WaitingText())
+            return;
+        ++waits;
+        if (m_other)
+            m_other->release();
+    }
+    int waits = 0;
+
+private:
+    OtherProgram *m_other;
+};
+
 } // namespace
 
 class TestImportRun : public QObject
@@ -93,6 +142,9 @@ private slots:
     void laterFailureKeepsEarlierFiles();
     void taobao5CarriesOverAndFinishes();
     void finishPaipai();
+    void finalStepsAreOneTransaction();
+    void existingCategoryChangesWithTheFinalSteps();
+    void waitsForTheStore();
     void emptyJobList();
     void staleJobListImportsNothing();
 };
@@ -501,6 +553,95 @@ void TestImportRun::finishPaipai()
 
     QVERIFY(!FinishImport(store.dm, category + 100, format, &error));
     QVERIFY(!error.isEmpty());
+}
+
+// The final steps commit together: when one fails, the category stays hidden
+// and the staged rows stay staged, ready for another try.
+void TestImportRun::finalStepsAreOneTransaction()
+{
+    test::TestStore store;
+    writeShopFiles(store,
+        { { u"t5.csv"_s, test::Taobao5File({ { { u"宝贝名称"_s, u"a"_s } }, { { u"宝贝名称"_s, u"b"_s } } }) } });
+    ShopFormat format = ShopFormat::Taobao4;
+    qint64 category = 0;
+    QString error;
+    QVERIFY2(ImportSingleFile(
+                 store.dm, store.home.file(u"t5.csv"_s), {}, false, QString(), format, nullptr, &category, &error),
+        qPrintable(error));
+    QCOMPARE(format, ShopFormat::Taobao5);
+    const auto state = [&] {
+        return store.rows(u"select (select isVisible from Category), (select count(*) from BabyNewData), "
+                          "(select count(*) from BabyData), (select count(*) from BaseData)"_s);
+    };
+
+    // The last step cannot run.
+    store.exec(u"alter table BaseData rename to BaseDataAway"_s);
+    QVERIFY(!FinishImport(store.dm, category, format, &error));
+    QVERIFY2(error.contains(u"BaseData"_s), qPrintable(error));
+    store.exec(u"alter table BaseDataAway rename to BaseData"_s);
+    QCOMPARE(state(), QStringList { u"0|2|0|0"_s });
+    QCOMPARE(format, ShopFormat::Taobao5);
+
+    QVERIFY2(FinishImport(store.dm, category, format, &error), qPrintable(error));
+    QCOMPARE(state(), QStringList { u"-1|0|2|2"_s });
+    QCOMPARE(format, ShopFormat::Taobao4);
+}
+
+// An existing category takes its new name and path only with the final steps.
+void TestImportRun::existingCategoryChangesWithTheFinalSteps()
+{
+    test::TestStore store;
+    const qint64 old = store.addCategory(u"old"_s, 0, true, u"old.csv"_s);
+    writeShopFiles(store, { { u"new.csv"_s, taobaoFile(u"a"_s) } });
+    ShopFormat format = ShopFormat::Taobao4;
+    qint64 category = 0;
+    CategoryUpdate update;
+    QString error;
+    QVERIFY2(ImportSingleFile(store.dm, store.home.file(u"new.csv"_s), { true, old, true }, false, QString(), format,
+                 nullptr, &category, &error, &update),
+        qPrintable(error));
+    QCOMPARE(category, old);
+    // Until then the rows wait in a hidden category.
+    const QString rows = u"select c.cName, c.cImPath, c.isVisible, count(b.ID) from Category c "
+                         "left join BabyData b on b.cID = c.cID group by c.cID order by c.cID"_s;
+    QCOMPARE(store.rows(rows),
+        (QStringList { u"old|old.csv|-1|0"_s, u"new|"_s + store.home.file(u"new.csv"_s) + u"|0|1"_s }));
+    QVERIFY2(FinishImport(store.dm, category, format, &error, update), qPrintable(error));
+    QCOMPARE(store.rows(rows), QStringList { u"new|"_s + store.home.file(u"new.csv"_s) + u"|-1|1"_s });
+    QCOMPARE(store.rows(u"select 商品名称, cID from BaseData"_s), QStringList { u"a|"_s + QString::number(old) });
+}
+
+// Another program holds the store's write lock: the import waits, says so,
+// and goes on once the lock is free; when it is not freed in time, the job
+// fails naming the database file, and nothing of it shows.
+void TestImportRun::waitsForTheStore()
+{
+    test::TestStore store;
+    writeShopFiles(store, { { u"a.csv"_s, taobaoFile(u"a"_s) } });
+    const QString file = store.home.file(u"a.csv"_s);
+    ShopFormat format = ShopFormat::Taobao4;
+    QString error;
+    const qint64 category = store.addCategory(u"a"_s, 0, false);
+    {
+        OtherProgram other;
+        ReleasingSink sink(&other);
+        QVERIFY2(ImportCsvFile(store.dm, file, category, &sink, {}, format, &error), qPrintable(error));
+        QCOMPARE(sink.waits, 1);
+    }
+    QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"1"_s);
+
+    store.dm.setLockTimeout(100);
+    OtherProgram other;
+    ReleasingSink sink(nullptr);
+    const QString busy = test::native(AppHome::databaseFile()) + u"：数据库正被另一个程序写入，等待超时"_s;
+    QVERIFY(!ImportCsvFile(store.dm, file, category, &sink, {}, format, &error));
+    QVERIFY2(error.endsWith(busy), qPrintable(error));
+    QVERIFY(sink.waits > 0);
+    QVERIFY(!FinishImport(store.dm, category, format, &error));
+    QVERIFY2(error.endsWith(busy), qPrintable(error));
+    other.release();
+    QCOMPARE(
+        store.rows(u"select isVisible, (select count(*) from BabyData) from Category"_s), QStringList { u"0|1"_s });
 }
 
 void TestImportRun::emptyJobList()

@@ -349,14 +349,20 @@ void TestItemTables::taobaoLayoutsShiftFlags()
     QCOMPARE(store.rows(u"select 宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片, 宝贝类目 from BabyData order by ID"_s),
              (QStringList{u"old|<null>|<null>|<null>|<null>|x:0:0:|;y:1:1:|;|<null>"_s,
                           u"new|0|b|2|-2|a:0:0:|;b:1:1:|;c:0:2:|;|50012345678"_s}));
-    QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+    // Another import's staged rows stay where they are.
+    QCOMPARE(store.rows(u"select 宝贝名称, cID from BabyNewData"_s), QStringList { u"elsewhere|8"_s });
 
-    // The way out to Taobao 5 and its other conversions.
-    QVERIFY2(CopyBabyDataToStaging(store.dm, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select 宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片 from BabyNewData order by ID"_s),
-             (QStringList{u"old|3|2|1|1|x:1:0:|;y:2:1:|;"_s, u"new|1|1|1|2|a:1:0:|;b:2:1:|;c:1:2:|;"_s}));
-    QVERIFY(ClearStaging(store.dm, &err));
-    QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+    // The way out to Taobao 5 and its other conversions, under the export's own mark.
+    const qint64 mark = NewStagingMark();
+    QVERIFY(mark < 0);
+    QVERIFY(NewStagingMark() != mark);
+    QVERIFY2(CopyBabyDataToStaging(store.dm, u"7"_s, mark, &err), qPrintable(err));
+    QCOMPARE(
+        store.rows(u"select 宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片 from BabyNewData where cID = "_s
+            + QString::number(mark) + u" order by ID"_s),
+        (QStringList { u"old|3|2|1|1|x:1:0:|;y:2:1:|;"_s, u"new|1|1|1|2|a:1:0:|;b:2:1:|;c:1:2:|;"_s }));
+    QVERIFY(ClearStaging(store.dm, mark, &err));
+    QCOMPARE(store.rows(u"select 宝贝名称, cID from BabyNewData"_s), QStringList { u"elsewhere|8"_s });
 
     QCOMPARE(ShiftPictureFlagsToTaobao4(u"a:1:0:r;b:2:1:r;"_s), u"a:0:0:r;b:1:1:r;"_s);
     QCOMPARE(ShiftPictureFlagsToTaobao5(u"a:0:0:r;b:1:1:r;"_s), u"a:1:0:r;b:2:1:r;"_s);

@@ -219,6 +219,10 @@ private slots:
     void refused();
     void chunkBoundaries_data();
     void chunkBoundaries();
+    void openQuoteAtTheEnd_data();
+    void openQuoteAtTheEnd();
+    void headerPastTheFirstChunk_data();
+    void headerPastTheFirstChunk();
     void readFailure();
     void openByPath();
 };
@@ -377,8 +381,6 @@ void TestShopCsvReader::records_data()
         << QStringList { u"+0=1|1=2|2=3"_s, u"+0="_s, u"-1=4|2=5"_s } << qint64(2);
     QTest::newRow("taobao 5: a short line is continued")
         << taobao << taobao5 + u"1\r\n2\t3\r\n"_s << QStringList { u"+0=1"_s, u"-1=2|2=3"_s } << qint64(1);
-    QTest::newRow("an unbalanced quote at the end is not delivered")
-        << youa << u"a\tb\tc\n1\t\"x\t2"_s << QStringList { u"+0=1"_s } << qint64(1);
     QTest::newRow("caption without any line break") << youa << u"a\tb\tc"_s << QStringList() << qint64(0);
     QTest::newRow("caption line only") << taobao << u"宝贝名称\tb\r\n"_s << QStringList() << qint64(0);
     QTest::newRow("taobao 5 header only") << taobao << taobao5 << QStringList() << qint64(0);
@@ -625,6 +627,85 @@ void TestShopCsvReader::chunkBoundaries()
         = { u"+0=1|1="_s + escaped(quoted) + u"|2=3"_s, u"+0=x|1=y|2="_s + padding, u"+0=p|1=q|2=r"_s };
     QCOMPARE(out.lines, lines);
     QCOMPARE(out.recordsStarted, qint64(3));
+}
+
+void TestShopCsvReader::openQuoteAtTheEnd_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<qint64>("record");
+    QTest::addColumn<int>("line");
+
+    const int youa = int(ShopFormat::Youa);
+    const QString taobao5 = u"version 1.00\r\ntitle\tcid\tfoodparame\r\n宝贝名称\t宝贝类目\t食品专项\r\n"_s;
+    QTest::newRow("the first record") << youa << u"a\tb\tc\n1\t\"x\t2"_s << QStringList() << qint64(1) << 2;
+    QTest::newRow("after a record whose value spans lines")
+        << youa << u"a\tb\tc\r\n1\t\"x\r\ny\"\t3\r\n4\t\"open\r\nmore\r\n5\t6\t7\r\n"_s
+        << QStringList { u"+0=1|1=\"x\\r\\ny\"|2=3"_s } << qint64(2) << 4;
+    QTest::newRow("opened after a closed value of the same record")
+        << youa << u"a\tb\tc\n1\t\"p\nq\"\t\"open\nx\n"_s << QStringList() << qint64(1) << 3;
+    QTest::newRow("doubled quotes after it open nothing")
+        << youa << u"a\tb\tc\n1\t\"open\t\"\"\n2\t\"\"\t3\n"_s << QStringList() << qint64(1) << 2;
+    QTest::newRow("in a continuation line")
+        << youa << u"a\tb\tc\n1\t2\n\"3\n"_s << QStringList { u"+0=1|1=2"_s } << qint64(1) << 3;
+    QTest::newRow("taobao 5: the three header lines count")
+        << int(ShopFormat::Taobao4) << taobao5 + u"1\t2\t3\r\n\"4\t5\t6\r\n"_s << QStringList { u"+0=1|1=2|2=3"_s }
+        << qint64(2) << 5;
+}
+
+// A value whose closing quote is missing would swallow every record after it:
+// the file fails, naming the line where the value began.
+void TestShopCsvReader::openQuoteAtTheEnd()
+{
+    QFETCH(int, format);
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QFETCH(qint64, record);
+    QFETCH(int, line);
+
+    const Outcome out = readBytes(test::Utf16File(text), ShopFormat(format));
+    QVERIFY2(out.opened, qPrintable(out.error));
+    QVERIFY(out.failed);
+    QCOMPARE(out.lines, lines);
+    QCOMPARE(out.error, ShopCsvReader::rowFailureMessage(MessagePath, record, u"第%1行的引号没有结束"_s.arg(line)));
+}
+
+void TestShopCsvReader::headerPastTheFirstChunk_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("columnCount");
+
+    // Captions of 30,000 characters, more than the first chunk holds.
+    const QString longCaption(30000, u'长');
+    QTest::newRow("taobao 4 caption line")
+        << u"宝贝名称\t"_s + longCaption + u"\t闪电发货\r\n"_s << int(ShopFormat::Taobao4) << 3;
+    QTest::newRow("taobao 5 key line") << u"version 1.00\r\n"_s + longCaption
+            + u"\r\n宝贝名称\t宝贝类目\t食品专项\r\n"_s
+                                       << int(ShopFormat::Taobao5) << 3;
+    QTest::newRow("taobao 5 caption line")
+        << u"version 1.00\r\ntitle\r\n宝贝名称\t"_s + longCaption + u"\t食品专项\r\n"_s << int(ShopFormat::Taobao5)
+        << 3;
+}
+
+void TestShopCsvReader::headerPastTheFirstChunk()
+{
+    QFETCH(QString, header);
+    QFETCH(int, format);
+    QFETCH(int, columnCount);
+
+    for (const qint64 step : { qint64(0), qint64(4099) }) {
+        const QByteArray bytes = test::Utf16File(header + u"1\t2\t3\r\n"_s);
+        TrickleDevice device(bytes, step == 0 ? bytes.size() : step);
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        const Outcome out = readAll(&device, ShopFormat::Taobao4);
+        QVERIFY2(out.opened && !out.failed, qPrintable(out.error));
+        QCOMPARE(int(out.format), format);
+        QCOMPARE(out.columnCount, columnCount);
+        QCOMPARE(out.recordsStarted, qint64(1));
+        QCOMPARE(out.lines.constFirst().left(5), u"+0=1|"_s);
+    }
 }
 
 void TestShopCsvReader::readFailure()

@@ -1,5 +1,10 @@
 #include "config/Messages.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
 namespace shopcsv {
 
 namespace {
@@ -63,6 +68,25 @@ QString ComposeRestartMessage(const QString &message, const QString &detail)
 QString RetryAdvice()
 {
     return QStringLiteral("请重试该功能，如果仍然出现该问题，请联系我们协助解决！");
+}
+
+QString FileFailureReason(const QString &path, const QString &systemText)
+{
+    // QFile reports the errno text (qt_error_string), so the common causes
+    // are told by that text.
+    if (systemText == qt_error_string(ENOSPC))
+        return QStringLiteral("磁盘空间不足");
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("这是一个文件夹");
+    if (systemText == qt_error_string(EACCES) || systemText == qt_error_string(EPERM)
+        || systemText == qt_error_string(EROFS))
+        return QStringLiteral("没有写入权限");
+    return systemText;
+}
+
+QString PathAndReason(const QString &path, const QString &systemText)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral("：") + FileFailureReason(path, systemText);
 }
 
 } // namespace shopcsv

@@ -28,4 +28,11 @@ QString ComposeRestartMessage(const QString &message, const QString &detail);
 // "…失败，原因：" texts end with this advice and the footer.
 QString RetryAdvice();
 
+// Why a file or folder could not be written, in the user's words where the
+// cause is a common one (a full disk, no permission, a folder in the way),
+// else the system's own text.
+QString FileFailureReason(const QString &path, const QString &systemText);
+// A line that follows a failure message: the path and the reason.
+QString PathAndReason(const QString &path, const QString &systemText);
+
 } // namespace shopcsv

@@ -1,6 +1,7 @@
 #include "content/DescriptionFiles.h"
 
 #include "config/AppHome.h"
+#include "config/Messages.h"
 #include "config/PathUtils.h"
 #include "config/TextCodec.h"
 #include "content/FileCopy.h"
@@ -34,24 +35,31 @@ QString makeDescFolder()
     return folder;
 }
 
-// name + extension, the name growing by the counter while the path is taken.
+// name + extension, then name + counter + extension while the path is taken.
 class NameCounter
 {
 public:
     explicit NameCounter(const QString &fileName)
-        : m_stem(StripExtension(fileName))
-        , m_extension(fileName.mid(m_stem.size()))
+        : m_base(StripExtension(fileName))
+        , m_extension(fileName.mid(m_base.size()))
+        , m_stem(m_base)
     { }
     QString name() const { return m_stem + m_extension; }
-    void next() { m_stem += QString::number(m_counter++); }
+    void next() { m_stem = m_base + QString::number(m_counter++); }
 
 private:
-    QString m_stem;
+    QString m_base;
     QString m_extension;
-    int m_counter = 0;
+    QString m_stem;
+    qint64 m_counter = 0;
 };
 
-// Creates a new file; false with the reason when it cannot, and with
+QString writeFailed(const QString &path, const QString &reason)
+{
+    return QStringLiteral("写入描述文件失败\r\n") + PathAndReason(path, reason);
+}
+
+// Creates a new file; false with the failure when it cannot, and with
 // taken set when the name is in use already.
 bool createNew(const QString &path, const QByteArray &bytes, bool *taken, QString *error)
 {
@@ -59,19 +67,19 @@ bool createNew(const QString &path, const QByteArray &bytes, bool *taken, QStrin
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         const QFileInfo info(path);
         *taken = info.exists() || info.isSymLink();
-        *error = file.errorString();
+        *error = writeFailed(path, file.errorString());
         return false;
     }
     *taken = false;
     if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
+        *error = writeFailed(path, file.errorString());
         file.close();
         file.remove();
         return false;
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
+        *error = writeFailed(path, file.errorString());
         file.remove();
         return false;
     }
@@ -148,8 +156,12 @@ QString WriteDescFile(const QString &text, QString *error)
             continue;
         }
         // The folder may have gone since it was made; make it once more.
-        if (remade || QFileInfo(folder).isDir())
+        if (QFileInfo(folder).isDir())
             return QString();
+        if (remade) {
+            *error = writeFailed(folder, QStringLiteral("无法创建文件夹"));
+            return QString();
+        }
         folder = makeDescFolder();
         remade = true;
     }
@@ -175,12 +187,24 @@ DescValueKind ClassifyDescValue(const QString &text)
     return DescValueKind::Text;
 }
 
-QString CopyDescFileToStore(const QString &source)
+QString CopyDescFileToStore(const QString &source, QString *error)
 {
+    if (error)
+        error->clear();
     const QString name = FileNameOf(source);
     if (!IsSafePictureName(name) || !IsDescriptionFile(source))
         return QString();
-    return CopyFileForced(source, UniqueDescPath(name));
+    const QString target = UniqueDescPath(name);
+    QString failedAt = ParentFolderOf(target);
+    QString reason = QStringLiteral("无法创建文件夹");
+    if (QFileInfo(failedAt).isDir()) {
+        if (CopyReplacing(source, target, &reason))
+            return target;
+        failedAt = target;
+    }
+    if (error)
+        *error = QStringLiteral("复制描述文件失败\r\n") + PathAndReason(failedAt, reason);
+    return QString();
 }
 
 } // namespace shopcsv

@@ -11,14 +11,15 @@ QString DescFolder();
 
 // A full path in the description store for fileName that no file uses yet.
 // While the candidate exists the name gets the next counter before its
-// extension, the digits adding up: a.htm, a0.htm, a01.htm, a012.htm ...
+// extension, each counter in place of the last one: a.htm, a0.htm, a1.htm,
+// a2.htm ... (the digits do not add up: the name stays short).
 QString UniqueDescPath(const QString &fileName);
 
 // Writes a description into a new file of the store, named after a new GUID
 // ("{...}.htm"): doubled double quotes become single ones, the text is
 // written in GB18030 (or in the charset its own meta tag names, so that it
 // reads back unchanged) and followed by CR LF. The new file's full path; on
-// failure the empty text and the reason in error.
+// failure the empty text and in error the failure, the path and the reason.
 QString WriteDescFile(const QString &text, QString *error);
 
 // What a Paipai 商品详情 value holds.
@@ -34,7 +35,9 @@ DescValueKind ClassifyDescValue(const QString &text);
 
 // A description file named by a shop file, copied into the store under its
 // own file name (made unique). Only a regular .htm/.html file with a safe
-// name is copied. The copy's full path, else the empty text.
-QString CopyDescFileToStore(const QString &source);
+// name is copied; any other source is passed over (the empty text). The
+// copy's full path; when the copy itself fails, the empty text and in error
+// (when given) the failure, the path and the reason.
+QString CopyDescFileToStore(const QString &source, QString *error = nullptr);
 
 } // namespace shopcsv

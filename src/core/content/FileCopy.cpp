@@ -21,34 +21,44 @@ bool renameOver(const QString &source, const QString &target)
     return !failed;
 }
 
-// Copies source into a file that must not exist yet; nothing stays of a copy that fails.
-bool copyToNewFile(const QString &source, const QString &target)
+// Copies source into a file that must not exist yet; nothing stays of a copy
+// that fails, and reason receives the system's text.
+bool copyToNewFile(const QString &source, const QString &target, QString *reason)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *reason = in.errorString();
         return false;
+    }
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        *reason = out.errorString();
         return false;
+    }
     char buffer[64 * 1024];
     bool ok = true;
     for (;;) {
         const qint64 got = in.read(buffer, sizeof buffer);
         if (got <= 0) {
             ok = got == 0;
+            if (!ok)
+                *reason = in.errorString();
             break;
         }
         if (out.write(buffer, got) != got) {
             ok = false;
+            *reason = out.errorString();
             break;
         }
     }
     out.close();
-    if (!ok || out.error() != QFileDevice::NoError) {
-        out.remove();
-        return false;
+    if (ok && out.error() != QFileDevice::NoError) {
+        ok = false;
+        *reason = out.errorString();
     }
-    return true;
+    if (!ok)
+        out.remove();
+    return ok;
 }
 
 } // namespace
@@ -58,20 +68,23 @@ QString ParentFolderOf(const QString &path)
     return QFileInfo(path).path();
 }
 
-bool CopyReplacing(const QString &source, const QString &target)
+bool CopyReplacing(const QString &source, const QString &target, QString *reason)
 {
+    QString ignored;
+    if (!reason)
+        reason = &ignored;
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
         return false;
     // QFile::copy syncs every copy to the disk, which costs far more than the
     // copy of a picture or a description itself: a run copies thousands.
-    if (copyToNewFile(source, target))
+    if (copyToNewFile(source, target, reason))
         return true;
     if (!QFileInfo::exists(target))
         return false;
     // An existing target is replaced in one step by a copy beside it.
     const QString part
         = target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 16);
-    if (!copyToNewFile(source, part))
+    if (!copyToNewFile(source, part, reason))
         return false;
     if (renameOver(part, target))
         return true;

@@ -11,8 +11,9 @@ namespace shopcsv {
 QString CopyFileForced(const QString &source, const QString &target);
 
 // The copy step alone, for callers that made the folder already: true when
-// target now holds a copy of source.
-bool CopyReplacing(const QString &source, const QString &target);
+// target now holds a copy of source. When the copy itself fails (not for a
+// source that is no regular file), reason, when given, receives the system's text.
+bool CopyReplacing(const QString &source, const QString &target, QString *reason = nullptr);
 
 // The folder part of a file path (the file's parent folder).
 QString ParentFolderOf(const QString &path);

@@ -1,5 +1,7 @@
 #include "export/ExportCsvFile.h"
 
+#include "config/FaultPoint.h"
+#include "config/Messages.h"
 #include "config/PathUtils.h"
 #include "config/ProgressSink.h"
 #include "content/PictureCopier.h"
@@ -12,6 +14,7 @@
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +25,9 @@
 #include <QStringEncoder>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shopcsv {
@@ -123,6 +128,16 @@ void appendNumber(QString &line, const QVariant &value)
         line += withoutTrailingZeros(text);
 }
 
+// The reason of a failed write. Qt keeps none for a write that stopped part
+// way (on a full disk): then the system's error of that write is it.
+QString writeReason(const QFileDevice &file, int systemError)
+{
+    const QString text = file.errorString();
+    if (text != QBuffer().errorString() || systemError == 0)
+        return text;
+    return qt_error_string(systemError);
+}
+
 // The whole file or the records of one line, as UTF-16LE code units, each
 // handed to the file in one write call.
 class LineWriter
@@ -148,14 +163,18 @@ public:
             data = m_buffer.constData();
             size = m_buffer.size();
         }
+        errno = 0;
         const qint64 written = m_file.write(data, size);
+        const int systemError = errno;
         m_buffer.clear();
         if (written < 0) {
-            *error = QStringLiteral("写入文件失败！");
+            *error = QStringLiteral("写入文件失败！") + crlf
+                + PathAndReason(m_file.fileName(), writeReason(m_file, systemError));
             return false;
         }
         if (written != size) {
-            *error = QStringLiteral("写入文件大小不符！");
+            *error = QStringLiteral("写入文件大小不符！") + crlf
+                + PathAndReason(m_file.fileName(), writeReason(m_file, systemError));
             return false;
         }
         return true;
@@ -177,19 +196,17 @@ QString fromAndWhere(const TDm &dm, ShopFormat format, qint64 categoryId, int ra
     return text;
 }
 
-// Fills the staging table with the Taobao rows to export. All categories
-// stage every category that has Taobao rows.
-bool fillStaging(TDm &dm, qint64 categoryId, QString *error)
+// Fills the staging table with the Taobao rows to export, under the run's
+// own mark. All categories stage every category that has Taobao rows.
+bool fillStaging(TDm &dm, qint64 categoryId, qint64 mark, QString *error)
 {
     QString idList;
-    QString stale = QStringLiteral("Delete From BabyNewData");
     if (categoryId != 0) {
         idList = QString::number(categoryId);
-        stale += QStringLiteral(" where cID in (") + idList + QLatin1Char(')');
     } else {
         QSqlQuery ids = dm.AdqExec();
         if (!ids.exec(QStringLiteral("select distinct cID from BabyData where cID is not null"))) {
-            *error = TDm::errorText(ids.lastError());
+            *error = dm.failureText(ids.lastError());
             return false;
         }
         QList<qint64> all;
@@ -197,26 +214,32 @@ bool fillStaging(TDm &dm, qint64 categoryId, QString *error)
             all.append(ids.value(0).toLongLong());
         idList = JoinIds(all);
     }
-    // A Taobao 5 import that failed may have left rows of these categories behind.
-    if (!dm.exec(stale, error))
-        return false;
     if (idList.isEmpty())
         return true;
-    return CopyBabyDataToStaging(dm, idList, error);
+    return CopyBabyDataToStaging(dm, idList, mark, error);
 }
 
-// Steps 1 and 2: the format's table holds the category's items afterwards.
-bool prepareRows(TDm &dm, const ExportFileRequest &request, bool *staged, QString *error)
+// Steps 1 and 2: the format's table holds the category's items afterwards;
+// a Taobao 5 run reads its rows from the staging table under *mark.
+bool prepareRows(
+    TDm &dm, const ExportFileRequest &request, ProgressSink *waiting, std::optional<qint64> *mark, QString *error)
 {
     try {
-        if (request.categoryId == 0) {
-            // All categories: each one that lacks the format's rows gets them first.
-            const QString lacking = CategoriesLackingItems(dm, request.format);
-            if (!lacking.isEmpty() && !CopyFromCommonTable(dm, request.format, lacking, error))
+        // Asked again under the write lock: two runs on categories that only
+        // have common rows copy them once.
+        const auto lacking = [&] {
+            if (request.categoryId == 0)
+                return CategoriesLackingItems(dm, request.format);
+            return CategoryHasItems(dm, request.format, request.categoryId) ? QString()
+                                                                             : QString::number(request.categoryId);
+        };
+        if (!lacking().isEmpty()) {
+            StoreTransaction transaction(dm, waiting);
+            const QString ids = lacking();
+            if (!ids.isEmpty() && !CopyFromCommonTable(dm, request.format, ids, error))
                 return false;
-        } else if (!CategoryHasItems(dm, request.format, request.categoryId)
-            && !CopyFromCommonTable(dm, request.format, QString::number(request.categoryId), error)) {
-            return false;
+            if (!transaction.commit(error))
+                return false;
         }
     } catch (const StoreError &e) {
         *error = e.message();
@@ -224,8 +247,8 @@ bool prepareRows(TDm &dm, const ExportFileRequest &request, bool *staged, QStrin
     }
     if (request.format != ShopFormat::Taobao5)
         return true;
-    *staged = true;
-    return fillStaging(dm, request.categoryId, error);
+    *mark = NewStagingMark();
+    return fillStaging(dm, request.categoryId, **mark, error);
 }
 
 class CsvWriterRun
@@ -240,24 +263,26 @@ public:
 
     bool run(QString *error)
     {
-        bool staged = false;
-        bool ok = prepareRows(m_dm, m_request, &staged, error) && write(error);
-        if (staged) {
+        bool ok = prepareRows(m_dm, m_request, m_progress, &m_stagingMark, error) && write(error);
+        if (m_stagingMark) {
             QString clearError;
-            if (!ClearStaging(m_dm, &clearError) && ok) {
+            if (!ClearStaging(m_dm, *m_stagingMark, &clearError) && ok) {
                 *error = clearError;
                 ok = false;
             }
         }
-        // Only a run that succeeded as a whole replaces the target.
-        if (ok && m_saveFile && !m_saveFile->commit()) {
-            *error = QStringLiteral("写入文件失败！");
-            ok = false;
-        }
-        if (m_plainFile) {
-            m_plainFile->close();
-            if (!ok && m_newFile)
-                m_plainFile->remove();
+        FaultPoint("export-written");
+        // Only a run that succeeded as a whole puts the file under the
+        // target's name; a failed one leaves the target as it was. A write
+        // that fails shows at the flush (commit() would forget its reason).
+        if (ok && m_saveFile) {
+            errno = 0;
+            const bool flushed = m_saveFile->flush();
+            const int systemError = errno;
+            if (!flushed || !m_saveFile->commit()) {
+                *error = writeFailed(writeReason(*m_saveFile, flushed ? 0 : systemError));
+                ok = false;
+            }
         }
         return ok;
     }
@@ -274,37 +299,53 @@ private:
         return true;
     }
 
-    // Append mode: the existing file. Create mode: a new file is written in
-    // place and removed when the run fails; an existing one is replaced by a
-    // temporary file beside it (synced to the disk) only when the run succeeds.
+    QString writeFailed(const QString &systemText) const
+    {
+        return QStringLiteral("写入文件失败！") + crlf + PathAndReason(m_request.filePath, systemText);
+    }
+
+    // The file is written as a temporary file beside the target, which
+    // replaces the target (synced to the disk) only when the run succeeds:
+    // a kill or a full disk never leaves a partial file under its name. A
+    // merge first copies the old file into it, so a failed merge leaves the
+    // old file byte for byte.
     QFileDevice *open(QString *error)
     {
-        QFileDevice *file = nullptr;
-        bool opened = false;
-        if (appends(m_request)) {
-            m_plainFile = std::make_unique<QFile>(m_request.filePath);
-            opened = m_plainFile->open(QIODevice::WriteOnly | QIODevice::Append);
-            file = m_plainFile.get();
-        } else {
-            m_create = true;
-            if (!QFileInfo::exists(m_request.filePath)) {
-                m_plainFile = std::make_unique<QFile>(m_request.filePath);
-                m_newFile = m_plainFile->open(QIODevice::WriteOnly | QIODevice::NewOnly);
-                opened = m_newFile;
-                file = m_plainFile.get();
-            }
-            if (!opened) {
-                m_plainFile.reset();
-                m_saveFile = std::make_unique<QSaveFile>(m_request.filePath);
-                opened = m_saveFile->open(QIODevice::WriteOnly);
-                file = m_saveFile.get();
-            }
-        }
-        if (!opened) {
-            *error = QStringLiteral("打开写入文件失败！");
+        m_saveFile = std::make_unique<QSaveFile>(m_request.filePath);
+        if (!m_saveFile->open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("打开写入文件失败！") + crlf
+                + PathAndReason(m_request.filePath, m_saveFile->errorString());
             return nullptr;
         }
-        return file;
+        m_create = !appends(m_request);
+        if (!m_create && !copyOldFile(error))
+            return nullptr;
+        return m_saveFile.get();
+    }
+
+    bool copyOldFile(QString *error)
+    {
+        QFile old(m_request.filePath);
+        if (!old.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("打开写入文件失败！") + crlf + PathAndReason(m_request.filePath, old.errorString());
+            return false;
+        }
+        QByteArray chunk;
+        for (;;) {
+            chunk = old.read(1 << 20);
+            if (chunk.isEmpty())
+                break;
+            errno = 0;
+            if (m_saveFile->write(chunk) != chunk.size()) {
+                *error = writeFailed(writeReason(*m_saveFile, errno));
+                return false;
+            }
+        }
+        if (old.error() != QFileDevice::NoError) {
+            *error = QStringLiteral("打开写入文件失败！") + crlf + PathAndReason(m_request.filePath, old.errorString());
+            return false;
+        }
+        return true;
     }
 
     QString headerText(const QStringList &columns) const
@@ -344,7 +385,8 @@ private:
             return false;
 
         const ShopFormat format = m_request.format;
-        const QString tail = fromAndWhere(m_dm, format, m_request.categoryId, m_request.range);
+        const QString tail
+            = fromAndWhere(m_dm, format, m_stagingMark ? *m_stagingMark : m_request.categoryId, m_request.range);
         qint64 total = 0;
         try {
             total = m_dm.scalar(QStringLiteral("select count(*)") + tail).toLongLong();
@@ -354,7 +396,7 @@ private:
         }
         QSqlQuery query = m_dm.AdqExec();
         if (!query.exec(SelectListOfKind(format, true) + tail)) {
-            *error = TDm::errorText(query.lastError());
+            *error = m_dm.failureText(query.lastError());
             return false;
         }
         if (total == 0 || !query.next()) {
@@ -414,6 +456,8 @@ private:
             }
             if (!writer.write(QByteArray(), line, error))
                 return false;
+            if (done == 0)
+                FaultPoint("export-record-written");
             ++done;
             if (m_progress) {
                 m_progress->setPosition(done);
@@ -422,11 +466,7 @@ private:
             }
         } while (query.next());
         if (query.lastError().isValid()) {
-            *error = TDm::errorText(query.lastError());
-            return false;
-        }
-        if (m_plainFile && !m_plainFile->flush()) {
-            *error = QStringLiteral("写入文件失败！");
+            *error = m_dm.failureText(query.lastError());
             return false;
         }
         return true;
@@ -437,9 +477,8 @@ private:
     ProgressSink *m_progress;
     PictureCopier *m_copier;
     bool m_create = false;
-    bool m_newFile = false;
+    std::optional<qint64> m_stagingMark;
     std::unique_ptr<QSaveFile> m_saveFile;
-    std::unique_ptr<QFile> m_plainFile;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "import/ImportCsvFile.h"
 
+#include "config/FaultPoint.h"
 #include "config/PathUtils.h"
 #include "config/ProgressSink.h"
 #include "content/DescriptionFiles.h"
@@ -12,6 +13,7 @@
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -132,19 +134,20 @@ class RowImporter
 {
 public:
     RowImporter(TDm &dm, const QString &csvPath, qint64 categoryId, const PictureImport &pictures,
-                PictureCopier &copier)
+        PictureCopier &copier, ProgressSink *waiting)
         : m_dm(dm)
         , m_csvPath(csvPath)
         , m_categoryId(categoryId)
         , m_pictures(pictures)
         , m_copier(copier)
+        , m_waiting(waiting)
     {
     }
 
     ~RowImporter()
     {
         if (m_inTransaction)
-            m_dm.Adc().commit();
+            m_dm.commitWrite(nullptr);
     }
 
     // Prepares the insert for the format's columns; throws StoreError.
@@ -190,7 +193,7 @@ public:
         if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(')
                               + names.join(QLatin1Char(',')) + QStringLiteral(") values(")
                               + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-            throw StoreError(TDm::errorText(m_insert.lastError()));
+            throw StoreError(m_dm.failureText(m_insert.lastError()));
         m_row.fill(QVariant(), m_columns.size());
     }
 
@@ -218,18 +221,41 @@ public:
             const QVariant &name = m_row.at(m_nameColumn);
             if (!name.isNull() && !name.toString().isEmpty())
                 storeRow();
+            else
+                discardRow();
             m_hasRow = false;
         }
         commit();
     }
 
+    // The row assembled so far, stored when it is complete.
+    void storePending()
+    {
+        if (m_hasRow)
+            storeRow();
+    }
+
+    // A failure: the row being assembled is not stored, the rows stored
+    // before it are kept.
+    void fail()
+    {
+        discardRow();
+        commit();
+    }
+
     void commit()
     {
-        if (m_inTransaction) {
-            m_inTransaction = false;
-            if (!m_dm.Adc().commit())
-                throw StoreError(TDm::errorText(m_dm.Adc().lastError()));
+        if (!m_inTransaction)
+            return;
+        m_inTransaction = false;
+        QString error;
+        if (!m_dm.commitWrite(&error)) {
+            // The batch is rolled back: its description files name no row.
+            removeFiles(m_batchFiles);
+            throw StoreError(error);
         }
+        m_batchFiles.clear();
+        FaultPoint("import-batch-committed");
     }
 
 private:
@@ -327,6 +353,18 @@ private:
         const QString path = WriteDescFile(text, &error);
         if (!error.isEmpty())
             throw StoreError(error);
+        m_rowFiles.append(path);
+        return path;
+    }
+
+    QString copyDescription(const QString &source)
+    {
+        QString error;
+        const QString path = CopyDescFileToStore(source, &error);
+        if (!error.isEmpty())
+            throw StoreError(error);
+        if (!path.isEmpty())
+            m_rowFiles.append(path);
         return path;
     }
 
@@ -334,14 +372,23 @@ private:
     {
         switch (ClassifyDescValue(value)) {
         case DescValueKind::AbsolutePath:
-            return CopyDescFileToStore(value);
+            return copyDescription(value);
         case DescValueKind::FileName:
             // A bare name lies in the folder named like the CSV file.
-            return CopyDescFileToStore(StripExtension(m_csvPath) + PathSeparator() + value);
+            return copyDescription(StripExtension(m_csvPath) + PathSeparator() + value);
         case DescValueKind::Text:
             break;
         }
         return writeDescription(value);
+    }
+
+    void discardRow() { removeFiles(m_rowFiles); }
+
+    static void removeFiles(QStringList &files)
+    {
+        for (const QString &file : std::as_const(files))
+            QFile::remove(file);
+        files.clear();
     }
 
     // Pictures run once per record, when it is complete: a Paipai picture
@@ -379,14 +426,19 @@ private:
         if (m_row.at(m_tickColumn).isNull())
             m_row[m_tickColumn] = 0;
         if (!m_inTransaction) {
-            m_inTransaction = m_dm.Adc().transaction();
+            QString error;
+            if (!m_dm.beginWrite(m_waiting, &error))
+                throw StoreError(error);
+            m_inTransaction = true;
             m_rowsInTransaction = 0;
         }
         for (qsizetype i = 0; i < m_row.size(); ++i)
             m_insert.bindValue(m_marks.at(i), m_row.at(i));
         if (!m_insert.exec())
-            throw StoreError(TDm::errorText(m_insert.lastError()));
+            throw StoreError(m_dm.failureText(m_insert.lastError()));
         m_hasRow = false;
+        m_batchFiles.append(m_rowFiles);
+        m_rowFiles.clear();
         if (++m_rowsInTransaction >= RowsPerTransaction)
             commit();
     }
@@ -396,6 +448,7 @@ private:
     qint64 m_categoryId;
     PictureImport m_pictures;
     PictureCopier &m_copier;
+    ProgressSink *m_waiting;
     ShopFormat m_format = ShopFormat::Taobao4;
     QString m_table;
     QStringList m_columns;
@@ -412,6 +465,10 @@ private:
     bool m_hasRow = false;
     bool m_inTransaction = false;
     int m_rowsInTransaction = 0;
+    // Description files of the row being assembled, and of the rows stored
+    // since the last commit: removed when their rows are not kept.
+    QStringList m_rowFiles;
+    QStringList m_batchFiles;
 };
 
 class ProgressReport
@@ -469,14 +526,17 @@ bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, Progress
         return false;
 
     PictureCopier ownCopier;
-    RowImporter rows(dm, filePath, categoryId, pictures, copier ? *copier : ownCopier);
+    RowImporter rows(dm, filePath, categoryId, pictures, copier ? *copier : ownCopier, progress);
     try {
         rows.open(format, reader.lacksMarketPrice());
         ShopCsvLine line;
         for (;;) {
             const ShopCsvReader::Next next = reader.next(&line, error);
             if (next == ShopCsvReader::Next::Failed) {
-                rows.commit();
+                // A complete record before the failing one is kept, as when a later record is refused.
+                if (reader.nextLineStartsRecord())
+                    rows.storePending();
+                rows.fail();
                 return false;
             }
             if (next == ShopCsvReader::Next::End)
@@ -491,7 +551,7 @@ bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, Progress
     } catch (const StoreError &e) {
         *error = ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message());
         try {
-            rows.commit();
+            rows.fail();
         } catch (const StoreError &) {
         }
         reader.close();

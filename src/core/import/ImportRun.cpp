@@ -1,6 +1,7 @@
 #include "import/ImportRun.h"
 
 #include "config/AppHome.h"
+#include "config/FaultPoint.h"
 #include "config/PathUtils.h"
 #include "config/ProgressSink.h"
 #include "content/PictureCopier.h"
@@ -148,7 +149,7 @@ QString ProposedPictureFolder(const QString &csvPath)
     return QFileInfo(named).isDir() ? named : DirectoryOf(named) + QStringLiteral("images");
 }
 
-qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget &target)
+qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget &target, CategoryUpdate *deferred)
 {
     const QString fileName = StripExtension(FileNameOf(filePath));
     if (!target.existingCategory)
@@ -156,17 +157,24 @@ qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget 
     if (target.existingId <= 0)
         throw StoreError(NoExistingCategoryMessage());
     const QString name = target.replaceName ? fileName : categoryNameOf(dm, target.existingId);
-    UpdateCategory(dm, QString::number(target.existingId), name, filePath, CommonView);
+    if (deferred) {
+        // The rows wait in a hidden category of their own: whatever becomes
+        // of the import, the chosen category shows nothing half-done.
+        const qint64 staging = AddCategory(dm, fileName, filePath, 0, CommonView, false);
+        *deferred = { target.existingId, name, filePath, staging };
+    } else {
+        UpdateCategory(dm, QString::number(target.existingId), name, filePath, CommonView);
+    }
     return target.existingId;
 }
 
 bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &target, bool importPictures,
-                      const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId,
-                      QString *error)
+    const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId, QString *error,
+    CategoryUpdate *deferred)
 {
     const QString path = filePath.trimmed();
     try {
-        *categoryId = PrepareFileCategory(dm, path, target);
+        *categoryId = PrepareFileCategory(dm, path, target, deferred);
     } catch (const StoreError &e) {
         *error = e.message();
         return false;
@@ -177,7 +185,8 @@ bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &targ
         pictures.sourceFolder = pictureFolder.trimmed();
         pictures.targetFolder = PictureStoreFolder();
     }
-    return ImportCsvFile(dm, path, *categoryId, progress, pictures, format, error);
+    const qint64 into = deferred && deferred->stagedIn != 0 ? deferred->stagedIn : *categoryId;
+    return ImportCsvFile(dm, path, into, progress, pictures, format, error);
 }
 
 namespace {
@@ -254,7 +263,8 @@ bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
                               level, range, parentId, extension, visited, error);
 }
 
-bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error)
+bool BuildImportJobList(
+    TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error, CategoryUpdate *deferred)
 {
     const QString folder = withoutTrailingSeparators(options.folder.trimmed());
     // An empty field would scan the working folder.
@@ -275,7 +285,10 @@ bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId
             *categoryId = options.target.existingId;
             if (!options.target.replaceName)
                 name = categoryNameOf(dm, *categoryId);
-            UpdateCategory(dm, QString::number(*categoryId), name, folder, CommonView);
+            if (deferred)
+                *deferred = { *categoryId, name, folder };
+            else
+                UpdateCategory(dm, QString::number(*categoryId), name, folder, CommonView);
         }
     } catch (const StoreError &e) {
         *error = e.message();
@@ -328,26 +341,38 @@ bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QSt
     return true;
 }
 
-bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error)
+bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error, const CategoryUpdate &update)
 {
-    QString ids;
+    ShopFormat finished = format;
     try {
-        ids = GetCategoryIdList(dm, QString::number(categoryId));
+        StoreTransaction transaction(dm);
+        const QString ids = GetCategoryIdList(dm, QString::number(categoryId));
         if (ids.isEmpty()) {
             *error = QStringLiteral("分类%1不存在").arg(categoryId);
             return false;
         }
+        if (update.stagedIn != 0) {
+            MoveCategoryItems(dm, update.stagedIn, update.id);
+            DeleteCategories(dm, QString::number(update.stagedIn));
+        }
+        if (update.id != 0)
+            UpdateCategory(dm, QString::number(update.id), update.name, update.path, CommonView);
         ShowCategories(dm, ids);
+        if (finished == ShopFormat::Taobao5) {
+            if (!MoveStagingToBabyData(dm, ids, error))
+                return false;
+            finished = ShopFormat::Taobao4;
+        }
+        FaultPoint("import-final-steps");
+        if (!CopyToCommonTable(dm, finished, ids, error) || !transaction.commit(error))
+            return false;
     } catch (const StoreError &e) {
         *error = e.message();
         return false;
     }
-    if (format == ShopFormat::Taobao5) {
-        if (!MoveStagingToBabyData(dm, ids, error))
-            return false;
-        format = ShopFormat::Taobao4;
-    }
-    return CopyToCommonTable(dm, format, ids, error);
+    // Only a finished import turns the format back: a failed one is retried as it was.
+    format = finished;
+    return true;
 }
 
 } // namespace shopcsv

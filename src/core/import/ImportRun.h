@@ -34,6 +34,19 @@ struct FolderImport
     ImportTarget target;
 };
 
+// The new name and path of an existing category that receives an import.
+// They are written with the import's final steps, so that a failed import
+// leaves the category as it was. id 0: nothing to change.
+struct CategoryUpdate
+{
+    qint64 id = 0;
+    QString name;
+    QString path;
+    // The hidden category that holds the imported rows until the final steps
+    // move them into the category; 0: they went into it directly.
+    qint64 stagedIn = 0;
+};
+
 // Progress of a run over a job list: the run as a whole and the file in hand.
 struct RunProgress
 {
@@ -63,14 +76,19 @@ QString PictureStoreFolder();
 QString ProposedPictureFolder(const QString &csvPath);
 
 // The category that receives a single file: a new hidden one named after the
-// file, or the chosen one renamed (or not) and pointed at the file. Throws StoreError.
-qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget &target);
+// file, or the chosen one renamed (or not) and pointed at the file. With
+// deferred given, the chosen one's change goes there instead, for
+// FinishImport, and the rows are imported into a hidden category (stagedIn)
+// that the final steps empty into the chosen one. Throws StoreError.
+qint64 PrepareFileCategory(
+    TDm &dm, const QString &filePath, const ImportTarget &target, CategoryUpdate *deferred = nullptr);
 
 // Imports one file into its category, the pictures into the picture store
 // ("images" in the home folder). The category id is set even on failure.
+// deferred: as for PrepareFileCategory.
 bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &target, bool importPictures,
-                      const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId,
-                      QString *error);
+    const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId, QString *error,
+    CategoryUpdate *deferred = nullptr);
 
 // Walks a folder for files of the extension, making (hidden) categories for
 // files and sub-folders and a job row per file.
@@ -80,16 +98,20 @@ bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
                         QString *error);
 
 // Makes the top category of a folder import and fills the job list (ImFile)
-// from a fresh scan.
-bool BuildImportJobList(TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error);
+// from a fresh scan. deferred: as for PrepareFileCategory, for the chosen top category.
+bool BuildImportJobList(
+    TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error, CategoryUpdate *deferred = nullptr);
 
 // Imports every file of the job list, each into its own category; stops at
 // the first failing file with its message.
 bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QString *error);
 
-// After a successful import: the category and its descendants become visible,
-// staged Taobao 5 rows move into BabyData (format back to Taobao4), and the
-// common rows are rebuilt.
-bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error);
+// After a successful import, in one transaction: the rows of a staging
+// category move into the existing one and its update is written, the
+// category and its descendants become visible, their
+// staged Taobao 5 rows move into BabyData (format back to Taobao4), and their
+// common rows are rebuilt. After a failure or a crash nothing of it is done:
+// the categories stay hidden (or as they were).
+bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error, const CategoryUpdate &update = {});
 
 } // namespace shopcsv

@@ -304,39 +304,61 @@ bool ShopCsvReader::readFirstChunk(ShopFormat format, QString *error)
 
 bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
 {
-    const QStringView chunk(m_text);
-    m_lineBreak = ChooseLineBreak(chunk);
+    // The header comes from the first chunk, read on while a header line runs
+    // past it (a caption line of many long captions).
+    bool readFailed = false;
+    const auto readOn = [&]() {
+        if (m_atEnd)
+            return false;
+        readFailed = !readChunk();
+        return !readFailed;
+    };
+    for (qsizetype searched = 0;;) {
+        const QStringView unread = QStringView(m_text).mid(searched);
+        if (unread.contains(u'\r') || unread.contains(u'\n'))
+            break;
+        searched = m_text.size();
+        if (!readOn())
+            break;
+    }
+    m_lineBreak = ChooseLineBreak(m_text);
 
-    // Header lines are cut by a plain search inside the first chunk. A line whose
-    // break is missing runs to the end of the chunk, and the file holds no data.
+    // Header lines are cut by a plain search. A line whose break is missing
+    // runs to the end of the file, and the file holds no data.
     qsizetype headerEnd = 0;
     bool headerOnly = false;
-    const auto takeLine = [&]() -> QStringView {
+    const auto takeLine = [&]() -> QString {
         if (headerOnly)
             return {};
-        const qsizetype at = m_lineBreak.isEmpty() ? -1 : chunk.indexOf(m_lineBreak, headerEnd);
+        qsizetype at = -1;
+        for (qsizetype from = headerEnd; !m_lineBreak.isEmpty();) {
+            at = m_text.indexOf(m_lineBreak, from);
+            if (at >= 0)
+                break;
+            from = std::max(headerEnd, m_text.size() - m_lineBreak.size() + 1);
+            if (!readOn())
+                break;
+        }
         const qsizetype from = headerEnd;
         if (at < 0) {
             headerOnly = true;
-            headerEnd = chunk.size();
-            return chunk.mid(from);
+            headerEnd = m_text.size();
+            return m_text.mid(from);
         }
         headerEnd = at + m_lineBreak.size();
-        return chunk.mid(from, at - from);
+        ++m_physicalLine;
+        return m_text.mid(from, at - from);
     };
 
-    QStringView caption = takeLine();
-    QString keyCaptions;
+    QString caption = takeLine();
     if (isTaobao(m_format)) {
         if (caption.contains(u"version")) {
             m_format = ShopFormat::Taobao5;
             format = m_format;
-            const QStringView keys = takeLine();
+            const QString keys = takeLine();
             caption = takeLine();
-            if (!caption.contains(u"宝贝名称") && isTaobao5KeyLine(keys)) {
-                keyCaptions = captionsOfKeys(keys);
-                caption = keyCaptions;
-            }
+            if (!caption.contains(u"宝贝名称") && isTaobao5KeyLine(keys))
+                caption = captionsOfKeys(keys);
         } else {
             m_lacksLightning = !caption.contains(u"闪电发货");
         }
@@ -364,6 +386,10 @@ bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
         m_lacksMarketPrice = !caption.contains(u"市场价");
         if (stop >= 0)
             m_stopColumn = m_lacksMarketPrice ? PaipaiStopColumn - 1 : PaipaiStopColumn;
+    }
+    if (readFailed) {
+        fail(rowFailureMessage(m_path, 0, m_device->errorString()), error);
+        return false;
     }
     m_columnCount = int(caption.count(Tab)) + 1;
     m_taobao5 = m_format == ShopFormat::Taobao5;
@@ -453,9 +479,14 @@ bool ShopCsvReader::findLineBreak(qsizetype *end, qsizetype *breakLength)
     const qsizetype size = m_text.size();
     qsizetype i = m_scan;
     bool odd = m_oddQuotes;
+    // Line breaks inside quotes are counted, so the file's line number of a
+    // line's start is known.
+    qint64 quoted = m_quotedBreaks;
     const auto found = [&](qsizetype at, qsizetype length) {
         *end = at;
         *breakLength = length;
+        m_physicalLine += 1 + quoted;
+        m_quotedBreaks = 0;
         return true;
     };
 
@@ -471,20 +502,26 @@ bool ShopCsvReader::findLineBreak(qsizetype *end, qsizetype *breakLength)
                 } else if (!m_atEnd) {
                     break; // the LF may come with the next chunk
                 }
+            } else if (c == u'\n' && odd && text[i - 1] == u'\r') {
+                ++quoted; // i > 0: an open quote stands before it
             }
         }
     } else {
         const char16_t lineBreak = m_lineBreak.at(0).unicode();
         for (; (i = skipPlain(text, i, size)) < size; ++i) {
             const char16_t c = text[i];
-            if (c == Quote)
+            if (c == Quote) {
                 odd = !odd;
-            else if (c == lineBreak && !odd)
-                return found(i, 1);
+            } else if (c == lineBreak) {
+                if (!odd)
+                    return found(i, 1);
+                ++quoted;
+            }
         }
     }
     m_scan = i;
     m_oddQuotes = odd;
+    m_quotedBreaks = quoted;
     return false;
 }
 
@@ -515,6 +552,12 @@ ShopCsvReader::Next ShopCsvReader::next(ShopCsvLine *line, QString *error)
                 return fail(rowFailureMessage(m_path, m_recordsStarted, m_device->errorString()), error);
             continue;
         }
+        if (m_oddQuotes) {
+            // The file ends inside a quoted value: its rows would be lost unseen.
+            const qint64 record = m_recordsStarted + (nextLineStartsRecord() ? 1 : 0);
+            return fail(
+                rowFailureMessage(m_path, record, QStringLiteral("第%1行的引号没有结束").arg(openQuoteLine())), error);
+        }
         if (m_lineStart < m_text.size()) {
             splitLine(QStringView(m_text).mid(m_lineStart), line);
             m_lineStart = m_text.size();
@@ -527,11 +570,39 @@ ShopCsvReader::Next ShopCsvReader::next(ShopCsvLine *line, QString *error)
     }
 }
 
+// The file's line (from 1) of the quote that opens the value left open at the
+// end of the file: the last quote that makes the count of quotes odd, where a
+// doubled quote inside the value ("") opens nothing.
+qint64 ShopCsvReader::openQuoteLine() const
+{
+    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
+    const qsizetype size = m_text.size();
+    const bool twoCharacters = m_lineBreak.size() == 2;
+    const char16_t lineBreak = m_lineBreak.isEmpty() ? u'\n' : m_lineBreak.at(0).unicode();
+    bool odd = false;
+    qsizetype closedAt = -2;
+    qint64 breaks = 0;
+    qint64 opened = 0;
+    for (qsizetype i = m_lineStart; i < size; ++i) {
+        const char16_t c = text[i];
+        if (c == Quote) {
+            odd = !odd;
+            if (!odd)
+                closedAt = i;
+            else if (closedAt != i - 1)
+                opened = breaks;
+        } else if (c == lineBreak && (!twoCharacters || (i + 1 < size && text[i + 1] == u'\n'))) {
+            ++breaks;
+        }
+    }
+    return m_physicalLine + opened;
+}
+
 // A line continues the current record while that record lacks columns. Every value
 // is followed by a TAB outside quotes, except a last one that the line's own text
 // closes: the record text gets a TAB appended under the rules below, and a rest
-// after the last such TAB (only an unbalanced quote at the end of the file leaves
-// one) is not delivered.
+// after the last such TAB is not delivered (none is left: a file that ends
+// inside a quoted value fails in next()).
 void ShopCsvReader::splitLine(QStringView text, ShopCsvLine *line)
 {
     bool closingTab;
@@ -596,6 +667,7 @@ void ShopCsvReader::release()
     m_lineStart = 0;
     m_scan = 0;
     m_oddQuotes = false;
+    m_quotedBreaks = 0;
 }
 
 void ShopCsvReader::close()
@@ -624,6 +696,8 @@ void ShopCsvReader::reset()
     m_atEnd = false;
     m_recordsStarted = 0;
     m_column = 0;
+    m_physicalLine = 1;
+    m_quotedBreaks = 0;
 }
 
 } // namespace shopcsv

@@ -69,6 +69,7 @@ public:
 
     // The next physical line into line (its values are views, see ShopCsvValue).
     // End and Failed close the reader; on Failed error receives the row failure message.
+    // A file that ends inside a quoted value fails, naming the line where the value began.
     Next next(ShopCsvLine *line, QString *error);
     // Releases the file; the figures below stay readable until the next open().
     void close();
@@ -79,6 +80,8 @@ public:
     bool lacksMarketPrice() const { return m_lacksMarketPrice; }
     // Records begun so far: the number after "出错行号：" and the progress position.
     qint64 recordsStarted() const { return m_recordsStarted; }
+    // Whether the next line begins a record (the current one has all its columns).
+    bool nextLineStartsRecord() const { return m_recordsStarted == 0 || m_column >= m_columnCount; }
     QString path() const { return m_path; }
 
     // The message of a failure while reading or storing a file's rows.
@@ -98,6 +101,7 @@ private:
     bool readChunk();
     void compact();
     bool findLineBreak(qsizetype *end, qsizetype *breakLength);
+    qint64 openQuoteLine() const;
     void splitLine(QStringView text, ShopCsvLine *line);
     Next fail(const QString &message, QString *error);
     void release();
@@ -128,6 +132,8 @@ private:
     qsizetype m_lineStart = 0;
     qsizetype m_scan = 0; // where the search for the line break goes on
     bool m_oddQuotes = false; // parity of the double quotes from m_lineStart to m_scan
+    qint64 m_quotedBreaks = 0; // line breaks inside quotes from m_lineStart to m_scan
+    qint64 m_physicalLine = 1; // the file's line (from 1) at m_lineStart
 
     qint64 m_recordsStarted = 0;
     int m_column = 0;

@@ -29,11 +29,11 @@ QSqlQuery runBound(TDm &dm, const QString &statement, const QVariantList &values
 {
     QSqlQuery query = dm.AdqExec();
     if (!query.prepare(statement))
-        throw StoreError(TDm::errorText(query.lastError()));
+        throw StoreError(dm.failureText(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(TDm::errorText(query.lastError()));
+        throw StoreError(dm.failureText(query.lastError()));
     return query;
 }
 
@@ -41,7 +41,7 @@ QStringList readIds(TDm &dm, const QString &statement)
 {
     QSqlQuery query = dm.AdqExec();
     if (!query.exec(statement))
-        throw StoreError(TDm::errorText(query.lastError()));
+        throw StoreError(dm.failureText(query.lastError()));
     QStringList ids;
     while (query.next())
         ids << query.value(0).toString();
@@ -102,6 +102,17 @@ void DeleteCategoryItems(TDm &dm, const QString &idList)
         throw StoreError(err);
 }
 
+void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId)
+{
+    StoreTransaction transaction(dm);
+    for (const QString &table : ItemTables() + QStringList { TableNameOfKind(ShopFormat::Taobao5) })
+        dm.execOrThrow(QStringLiteral("Update ") + table + QStringLiteral(" Set cID=") + QString::number(toId)
+            + QStringLiteral(" Where cID=") + QString::number(fromId));
+    QString err;
+    if (!transaction.commit(&err))
+        throw StoreError(err);
+}
+
 void DeleteCategories(TDm &dm, const QString &idList)
 {
     requireIdList(idList);
@@ -145,7 +156,7 @@ void ListChildCategories(TDm &dm, std::vector<std::unique_ptr<TCategory>> &list,
 {
     QSqlQuery query = dm.AdqExec();
     if (!query.exec(QStringLiteral("Select cID,cName from Category where pID=") + QString::number(parentId)))
-        throw StoreError(TDm::errorText(query.lastError()));
+        throw StoreError(dm.failureText(query.lastError()));
     while (query.next()) {
         auto record = std::make_unique<TCategory>();
         record->ID = query.value(0).toLongLong();

@@ -42,6 +42,8 @@ qint64 CopyCategory(TDm &dm, const QString &name, const QString &imPath, int typ
 qint64 FindCategoryByPath(TDm &dm, const QString &imPath);
 // The items of the listed categories, in all four item tables (never the staging table).
 void DeleteCategoryItems(TDm &dm, const QString &idList);
+// The items of one category, staged Taobao 5 rows included, become items of another.
+void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId);
 // The listed categories and their items, as one transaction.
 void DeleteCategories(TDm &dm, const QString &idList);
 

@@ -25,15 +25,18 @@ bool connectFile(TDm &dm, const QString &source, QString *err);
 // SQLite opens lazily: only a first read tells a damaged or foreign file.
 bool probeConnection(TDm &dm, QString *err)
 {
+    // Another program may be writing: the set-up waits for it as a job does.
+    if (!dm.applyLockTimeout(err))
+        return false;
     QSqlQuery query = dm.AdqExec();
     for (const QString &statement : dm.dialect().sessionSetup()) {
         if (!query.exec(statement)) {
-            *err = TDm::errorText(query.lastError());
+            *err = dm.failureText(query.lastError());
             return false;
         }
     }
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && dm.Adc().driverName() == u"QSQLITE") {
-        *err = TDm::errorText(query.lastError());
+        *err = dm.failureText(query.lastError());
         return false;
     }
     return true;
@@ -57,13 +60,14 @@ bool createDatabaseFile(const QString &fileName, Failure *failure)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(fileName);
+        const std::unique_ptr<SqlDialect> dialect = SqlDialect::forDriver(db.driverName());
         if (!db.open()) {
-            *failure = {createDatabaseFailed, TDm::errorText(db.lastError())};
+            *failure = { createDatabaseFailed, TDm::errorText(db.lastError(), *dialect, fileName) };
         } else {
             QSqlQuery query(db);
             // Writing the header makes the file a database now, not at its first table.
             if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.exec(QStringLiteral("VACUUM")))
-                *failure = {createDatabaseFailed, TDm::errorText(query.lastError())};
+                *failure = { createDatabaseFailed, TDm::errorText(query.lastError(), *dialect, fileName) };
             else
                 ok = true;
             query.finish();
@@ -162,13 +166,17 @@ bool connectFile(TDm &dm, const QString &source, QString *err)
     if (db.isOpen())
         db.close();
     // Opening a file that is not there would make an empty database of it.
+    if (QFileInfo(source).isDir()) {
+        *err = PathAndReason(source, QString());
+        return false;
+    }
     if (!QFileInfo(source).isFile()) {
         *err = QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(source);
         return false;
     }
     db.setDatabaseName(source);
     if (!db.open()) {
-        *err = TDm::errorText(db.lastError());
+        *err = TDm::errorText(db.lastError(), dm.dialect(), source);
         return false;
     }
     if (!probeConnection(dm, err)) {

@@ -5,6 +5,7 @@
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -322,10 +323,10 @@ void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QStr
     if (!select.exec(QStringLiteral("select ID, 新图片 from ") + table + QStringLiteral(" where ID > ")
                      + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
                      + QStringLiteral(") and 新图片 <> ''")))
-        throw StoreError(TDm::errorText(select.lastError()));
+        throw StoreError(dm.failureText(select.lastError()));
     QSqlQuery update = dm.AdqExec();
     if (!update.prepare(QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ? where ID = ?")))
-        throw StoreError(TDm::errorText(update.lastError()));
+        throw StoreError(dm.failureText(update.lastError()));
     while (select.next()) {
         const QString before = select.value(1).toString();
         const QString after = shift(before);
@@ -334,11 +335,12 @@ void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QStr
         update.addBindValue(after);
         update.addBindValue(select.value(0));
         if (!update.exec())
-            throw StoreError(TDm::errorText(update.lastError()));
+            throw StoreError(dm.failureText(update.lastError()));
     }
 }
 
-// Runs body in one transaction; a StoreError becomes false with its message.
+// Runs body in one transaction (or as part of the caller's); a StoreError
+// becomes false with its message.
 template <typename Body>
 bool inTransaction(TDm &dm, QString *err, Body body)
 {
@@ -419,7 +421,7 @@ bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err)
         const qint64 before = highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
         dm.execOrThrow(copyStatement(dm.dialect(), QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
             QStringLiteral("BabyNewData"), idList));
-        dm.execOrThrow(QStringLiteral("Delete From BabyNewData"));
+        dm.execOrThrow(QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')'));
         // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
         shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4);
     });
@@ -428,21 +430,33 @@ bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err)
     return ok;
 }
 
-bool CopyBabyDataToStaging(TDm &dm, const QString &idList, QString *err)
+qint64 NewStagingMark()
+{
+    // Random, so that two programs on one store never share a mark.
+    return -qint64(QRandomGenerator::global()->bounded(Q_UINT64_C(1) << 62) + 1);
+}
+
+bool CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark, QString *err)
 {
     if (!IsIdList(idList))
         return refuse(idList, err);
+    const QString markText = QString::number(mark);
+    ColumnMap columns = taobao5FromTaobao4(dm.dialect());
+    for (auto &[name, value] : columns) {
+        if (name == u"cID")
+            value = markText;
+    }
     return inTransaction(dm, err, [&] {
         const qint64 before = highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
-        dm.execOrThrow(copyStatement(dm.dialect(), QStringLiteral("BabyNewData"), taobao5FromTaobao4(dm.dialect()),
-            QStringLiteral("BabyData"), idList));
-        shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, idList, ShiftPictureFlagsToTaobao5);
+        dm.execOrThrow(
+            copyStatement(dm.dialect(), QStringLiteral("BabyNewData"), columns, QStringLiteral("BabyData"), idList));
+        shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, markText, ShiftPictureFlagsToTaobao5);
     });
 }
 
-bool ClearStaging(TDm &dm, QString *err)
+bool ClearStaging(TDm &dm, qint64 mark, QString *err)
 {
-    return dm.exec(QStringLiteral("Delete From BabyNewData"), err);
+    return dm.exec(QStringLiteral("Delete From BabyNewData where cID = ") + QString::number(mark), err);
 }
 
 } // namespace shopcsv

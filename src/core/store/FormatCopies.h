@@ -18,13 +18,20 @@ bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStrin
 // Adds Taobao 4 (also for Taobao 5) or Paipai rows made from the common rows;
 // other formats: nothing to do, success.
 bool CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err);
-// Moves the staged Taobao 5 rows of an import into BabyData (main-picture flag
-// 1 becomes 0, 2 becomes 1) and empties the staging table.
+// Moves the staged Taobao 5 rows of an import's categories into BabyData
+// (main-picture flag 1 becomes 0, 2 becomes 1). Staged rows of other
+// categories stay: another import may be filling them.
 bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err);
-// Fills the staging table with Taobao 5 rows made from BabyData rows (flag 1
-// becomes 2, 0 becomes 1), for an export in that layout.
-bool CopyBabyDataToStaging(TDm &dm, const QString &idList, QString *err);
-bool ClearStaging(TDm &dm, QString *err);
+
+// The staging table also holds the rows of a Taobao 5 export while its file
+// is written. They are marked as that export's own, with a negative number in
+// cID that no category has, so that no other job reads or removes them.
+qint64 NewStagingMark();
+// Fills the staging table with Taobao 5 rows made from the BabyData rows of
+// the listed categories (flag 1 becomes 2, 0 becomes 1), each under the mark.
+bool CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark, QString *err);
+// Removes the rows staged under the mark.
+bool ClearStaging(TDm &dm, qint64 mark, QString *err);
 
 // The picture-list flag shifts of the two Taobao layouts.
 QString ShiftPictureFlagsToTaobao4(const QString &pictureList);

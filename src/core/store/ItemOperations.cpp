@@ -15,12 +15,17 @@ namespace {
 // Runs one statement per item table in one transaction.
 bool runOnItemTables(TDm &dm, const QString &head, const QString &tail, QString *err)
 {
-    StoreTransaction transaction(dm);
-    for (const QString &table : ItemTables()) {
-        if (!dm.exec(head + table + tail, err))
-            return false;
+    try {
+        StoreTransaction transaction(dm);
+        for (const QString &table : ItemTables()) {
+            if (!dm.exec(head + table + tail, err))
+                return false;
+        }
+        return transaction.commit(err);
+    } catch (const StoreError &e) {
+        *err = e.message();
+        return false;
     }
-    return transaction.commit(err);
 }
 
 QString itemTableOf(ShopFormat format)

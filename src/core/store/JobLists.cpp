@@ -30,7 +30,7 @@ bool addJob(TDm &dm, const QString &table, const QString &picturesColumn, const 
         query.addBindValue(BoundText(parentCategory));
     }
     if (!ok || !query.exec()) {
-        *err = TDm::errorText(query.lastError());
+        *err = dm.failureText(query.lastError());
         return false;
     }
     return true;

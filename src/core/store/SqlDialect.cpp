@@ -1,6 +1,8 @@
 #include "store/SqlDialect.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 
 namespace shopcsv {
 
@@ -50,6 +52,68 @@ public:
     {
         return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
                 QStringLiteral("PRAGMA foreign_keys=OFF")};
+    }
+
+    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+    QString lockWait(int milliseconds) const override
+    {
+        return QStringLiteral("PRAGMA busy_timeout=") + QString::number(milliseconds);
+    }
+
+    bool lockBusy(const QSqlError &error) const override
+    {
+        const int code = resultCode(error);
+        return code == SqliteBusy || code == SqliteLocked;
+    }
+
+    QString fileFailureReason(const QSqlError &error, const QString &databaseFile) const override
+    {
+        switch (resultCode(error)) {
+        case SqliteBusy:
+        case SqliteLocked:
+            return QStringLiteral("数据库正被另一个程序写入，等待超时");
+        case SqliteFull:
+            return QStringLiteral("磁盘空间不足");
+        case SqlitePerm:
+        case SqliteReadOnly:
+            return QStringLiteral("没有写入权限");
+        case SqliteIoError:
+            return QStringLiteral("读写磁盘出错");
+        case SqliteCantOpen: {
+            const QFileInfo file(databaseFile);
+            if (file.isDir())
+                return QStringLiteral("这是一个文件夹");
+            // The file and its journal files beside it are made in its folder.
+            const QFileInfo folder(file.absolutePath());
+            if (!folder.isDir())
+                return QStringLiteral("文件夹不存在");
+            if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+                return QStringLiteral("没有写入权限");
+            return QStringLiteral("无法打开数据库文件");
+        }
+        default:
+            return QString();
+        }
+    }
+
+private:
+    // SQLite's primary result codes; QtSql passes the code on as the native one.
+    enum : int {
+        SqlitePerm = 3,
+        SqliteBusy = 5,
+        SqliteLocked = 6,
+        SqliteReadOnly = 8,
+        SqliteIoError = 10,
+        SqliteFull = 13,
+        SqliteCantOpen = 14,
+    };
+
+    static int resultCode(const QSqlError &error)
+    {
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        return ok ? (code & 0xFF) : -1;
     }
 };
 
@@ -123,6 +187,21 @@ QString SqlDialect::createIndex(const QString &table, const QString &columns) co
     indexName.replace(QLatin1Char(','), QLatin1Char('_'));
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name(indexName) + QStringLiteral(" ON ") + name(table)
          + QLatin1Char('(') + columns + QLatin1Char(')');
+}
+
+QString SqlDialect::lockWait(int) const
+{
+    return QString();
+}
+
+bool SqlDialect::lockBusy(const QSqlError &) const
+{
+    return false;
+}
+
+QString SqlDialect::fileFailureReason(const QSqlError &, const QString &) const
+{
+    return QString();
 }
 
 QString SqlDialect::name(const QString &identifier) const

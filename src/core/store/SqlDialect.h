@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace shopcsv {
 
@@ -27,6 +28,18 @@ public:
     QString createIndex(const QString &table, const QString &columns) const;
     // Statements that set up a freshly opened connection.
     virtual QStringList sessionSetup() const { return {}; }
+
+    // Begins a transaction that writes: it takes the write lock at once, so
+    // a later statement of it never fails on a lock that another program took.
+    virtual QString beginWrite() const { return QStringLiteral("BEGIN"); }
+    // Sets how long a statement waits for another program's lock; empty when
+    // the engine has no such setting.
+    virtual QString lockWait(int milliseconds) const;
+    // Whether a statement failed because another program held the lock too long.
+    virtual bool lockBusy(const QSqlError &error) const;
+    // What a failure says about the database file itself (full disk, no
+    // permission, the lock held too long); empty for any other failure.
+    virtual QString fileFailureReason(const QSqlError &error, const QString &databaseFile) const;
 
     // A column or table name, quoted for this engine.
     virtual QString name(const QString &identifier) const;

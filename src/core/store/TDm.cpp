@@ -1,11 +1,16 @@
 #include "store/TDm.h"
 
+#include "config/ProgressSink.h"
 #include "store/ItemListModel.h"
 #include "store/StoreError.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlTableModel>
+
+#include <algorithm>
 
 namespace shopcsv {
 
@@ -142,7 +147,7 @@ bool TDm::exec(const QString &statement, QString *err)
     if (query.exec(statement))
         return true;
     if (err)
-        *err = errorText(query.lastError());
+        *err = failureText(query.lastError());
     return false;
 }
 
@@ -158,7 +163,7 @@ QVariant TDm::scalar(const QString &statement)
     m_lastStatement = statement;
     QSqlQuery query = AdqExec();
     if (!query.exec(statement))
-        throw StoreError(errorText(query.lastError()));
+        throw StoreError(failureText(query.lastError()));
     return query.next() ? query.value(0) : QVariant();
 }
 
@@ -172,17 +177,121 @@ QString TDm::errorText(const QSqlError &error)
     return text;
 }
 
-StoreTransaction::StoreTransaction(TDm &dm)
+QString TDm::errorText(const QSqlError &error, const SqlDialect &dialect, const QString &databaseFile)
+{
+    const QString text = errorText(error);
+    const QString reason = dialect.fileFailureReason(error, databaseFile);
+    if (reason.isEmpty())
+        return text;
+    return text + QStringLiteral("\r\n") + QDir::toNativeSeparators(databaseFile) + QStringLiteral("：") + reason;
+}
+
+QString TDm::failureText(const QSqlError &error) const
+{
+    return errorText(error, *m_dialect, Adc().databaseName());
+}
+
+void TDm::setLockTimeout(int milliseconds)
+{
+    m_lockTimeout = milliseconds;
+    if (Adc().isOpen())
+        applyLockTimeout(nullptr);
+}
+
+bool TDm::applyLockTimeout(QString *err)
+{
+    const QString statement = m_dialect->lockWait(m_lockTimeout);
+    return statement.isEmpty() || exec(statement, err);
+}
+
+QString TDm::WaitingText()
+{
+    return QStringLiteral("等待数据库…");
+}
+
+bool TDm::beginWrite(ProgressSink *waiting, QString *err)
+{
+    if (m_writeDepth > 0) {
+        ++m_writeDepth;
+        return true;
+    }
+    QSqlQuery query = AdqExec();
+    const auto setWait = [&](qint64 milliseconds) {
+        const QString statement = m_dialect->lockWait(int(milliseconds));
+        if (!statement.isEmpty())
+            query.exec(statement);
+    };
+    // The first try does not wait, so that a wait can be shown; then the
+    // wait runs in short steps, and the progress is told between them (the
+    // window stays painted).
+    constexpr qint64 step = 200;
+    const QDeadlineTimer deadline(m_lockTimeout);
+    setWait(0);
+    bool begun = query.exec(m_dialect->beginWrite());
+    while (!begun && m_dialect->lockBusy(query.lastError()) && !deadline.hasExpired()) {
+        if (waiting)
+            waiting->setText(WaitingText());
+        setWait(std::clamp<qint64>(deadline.remainingTime(), 1, step));
+        begun = query.exec(m_dialect->beginWrite());
+    }
+    const QSqlError failure = query.lastError();
+    setWait(m_lockTimeout);
+    if (!begun) {
+        if (err)
+            *err = failureText(failure);
+        return false;
+    }
+    m_writeDepth = 1;
+    m_writeRolledBack = false;
+    return true;
+}
+
+bool TDm::commitWrite(QString *err)
+{
+    if (m_writeDepth == 0)
+        return true;
+    if (--m_writeDepth > 0)
+        return true;
+    QSqlQuery query = AdqExec();
+    if (m_writeRolledBack) {
+        query.exec(QStringLiteral("ROLLBACK"));
+        if (err)
+            *err = QStringLiteral("a step of the transaction failed");
+        return false;
+    }
+    if (query.exec(QStringLiteral("COMMIT")))
+        return true;
+    if (err)
+        *err = failureText(query.lastError());
+    query.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+void TDm::rollbackWrite()
+{
+    if (m_writeDepth == 0)
+        return;
+    if (--m_writeDepth > 0) {
+        m_writeRolledBack = true;
+        return;
+    }
+    QSqlQuery query = AdqExec();
+    query.exec(QStringLiteral("ROLLBACK"));
+}
+
+StoreTransaction::StoreTransaction(TDm &dm, ProgressSink *waiting)
     : m_dm(dm)
 {
-    QSqlDatabase db = m_dm.Adc();
-    m_open = db.transaction();
+    QString err;
+    if (!m_dm.beginWrite(waiting, &err))
+        throw StoreError(err);
+    m_open = true;
 }
 
 StoreTransaction::~StoreTransaction()
 {
     if (m_open)
-        m_dm.Adc().rollback();
+        m_dm.rollbackWrite();
 }
 
 bool StoreTransaction::commit(QString *err)
@@ -190,13 +299,7 @@ bool StoreTransaction::commit(QString *err)
     if (!m_open)
         return true;
     m_open = false;
-    QSqlDatabase db = m_dm.Adc();
-    if (db.commit())
-        return true;
-    if (err)
-        *err = TDm::errorText(db.lastError());
-    db.rollback();
-    return false;
+    return m_dm.commitWrite(err);
 }
 
 } // namespace shopcsv

@@ -15,6 +15,7 @@ class QSqlTableModel;
 namespace shopcsv {
 
 class ItemListModel;
+class ProgressSink;
 
 // The data module: the one database connection of the program and the
 // statements run on it. Created once at start-up, kept until the end.
@@ -47,6 +48,31 @@ public:
 
     // The engine's message of a failed query or connection.
     static QString errorText(const class QSqlError &error);
+    // The same; where the failure lies with the database file (a full disk,
+    // no permission, the lock held too long by another program) a line with
+    // the file's path and the reason follows.
+    static QString errorText(const class QSqlError &error, const SqlDialect &dialect, const QString &databaseFile);
+    // errorText for this connection's database.
+    QString failureText(const class QSqlError &error) const;
+
+    // How long a write waits for the lock that another program holds on the
+    // store (30 s); applied to the open connection and to each later one.
+    static constexpr int DefaultLockTimeout = 30000;
+    int lockTimeout() const { return m_lockTimeout; }
+    void setLockTimeout(int milliseconds);
+    // Sets the lock wait on the open connection; run after each open.
+    bool applyLockTimeout(QString *err);
+
+    // A write transaction: it takes the write lock at once, waiting for
+    // another program to release it up to lockTimeout(); while it waits,
+    // waiting (when given) reads WaitingText(). A transaction begun inside
+    // another joins it: only the outermost commits, and a rollback inside
+    // makes the outermost roll back. On failure *err names the database.
+    bool beginWrite(ProgressSink *waiting, QString *err);
+    bool commitWrite(QString *err);
+    void rollbackWrite();
+    // The progress text while a job waits for the store.
+    static QString WaitingText();
 
     // The first top-level category that the latest tree load read.
     qint64 FirstRootCategoryID = 0;
@@ -66,6 +92,9 @@ private:
     QString m_connectionName;
     std::unique_ptr<SqlDialect> m_dialect;
     QString m_lastStatement;
+    int m_lockTimeout = DefaultLockTimeout;
+    int m_writeDepth = 0;
+    bool m_writeRolledBack = false;
     ItemListModel *m_base = nullptr;
     ItemListModel *m_baby = nullptr;
     ItemListModel *m_pp = nullptr;
@@ -73,12 +102,13 @@ private:
     QSqlTableModel *m_ex = nullptr;
 };
 
-// Runs a group of statements as one transaction where the engine offers it:
-// committed by commit(), rolled back when destroyed uncommitted.
+// Runs a group of statements as one write transaction (TDm::beginWrite):
+// committed by commit(), rolled back when destroyed uncommitted. Throws
+// StoreError when the transaction cannot begin.
 class StoreTransaction
 {
 public:
-    explicit StoreTransaction(TDm &dm);
+    explicit StoreTransaction(TDm &dm, ProgressSink *waiting = nullptr);
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction &) = delete;
     StoreTransaction &operator=(const StoreTransaction &) = delete;

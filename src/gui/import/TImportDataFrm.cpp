@@ -350,8 +350,9 @@ bool TImportDataFrm::importSingleFile(QString *error)
         = progressWindow<TProgressFrm>(QStringLiteral("ProgressFrm"), this);
     progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
     progress->show();
+    m_categoryUpdate = {};
     const bool ok = ImportSingleFile(m_dm, ui->btnImFile->text(), target, ui->chkImFile_ImageCheck->isChecked(),
-        ui->btnImFile_ImageDir->text(), m_format, &progress->sink(), &m_categoryId, error);
+        ui->btnImFile_ImageDir->text(), m_format, &progress->sink(), &m_categoryId, error, &m_categoryUpdate);
     if (ok)
         progress->close();
     return ok;
@@ -363,6 +364,7 @@ bool TImportDataFrm::importJobList(QString *error)
         = progressWindow<TMulProgressFrm>(QStringLiteral("MulProgressFrm"), this);
     progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
     progress->show();
+    m_categoryUpdate = {};
     const bool ok = ImportJobList(m_dm, m_format, RunProgress { &progress->runSink(), &progress->fileSink() }, error);
     progress->close();
     return ok;
@@ -397,7 +399,7 @@ bool TImportDataFrm::finishImport(const QList<qint64> &categories, QString *erro
     const ShopFormat importedAs = m_format;
     for (qint64 id : categories) {
         ShopFormat format = importedAs;
-        if (!FinishImport(m_dm, id, format, error))
+        if (!FinishImport(m_dm, id, format, error, id == m_categoryUpdate.id ? m_categoryUpdate : CategoryUpdate {}))
             return false;
         m_format = format;
     }

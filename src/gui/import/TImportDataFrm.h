@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/ImportRun.h"
 #include "store/ShopFormat.h"
 
 #include <QDialog>
@@ -85,6 +86,8 @@ private:
     JobGridModel *m_jobs = nullptr;
     ShopFormat m_format = ShopFormat::Taobao4;
     qint64 m_categoryId = 0;
+    // The chosen category's new name and path, written with the final steps.
+    CategoryUpdate m_categoryUpdate;
     bool m_running = false;
 };
 
