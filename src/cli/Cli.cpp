@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <cstdlib>
-
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
