@@ -4,9 +4,20 @@
 #include "dialogs/QtUserPrompts.h"
 
 #include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    {
+        QStringList args;
+        for (int k = 0; k < argc; ++k)
+            args << QString::fromLocal8Bit(argv[k]);
+        QTextStream out(stdout);
+        if (const std::optional<int> status = shopcsv::AnswerVersionOrHelp(args, out))
+            return *status;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ShopCsv"));
     QApplication::setOrganizationName(QStringLiteral("ShopCsv"));

@@ -1,57 +1,29 @@
 #include "Cli.h"
 
 #include "CliCommands.h"
+#include "CliSyntax.h"
 #include "config/AppHome.h"
+#include "config/VersionInfo.h"
 #include "store/DatabaseBootstrap.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <cstdio>
-#include <functional>
-#include <map>
-
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
 namespace shopcsv {
 
 namespace {
-
-const char *const usageText =
-    "usage: shopcsv-cli [--home DIR] [--quiet] COMMAND ...\n"
-    "  import FILE --format taobao|paipai [--into ID [--rename]] [--pictures DIR | --no-pictures]\n"
-    "  import-dir DIR --format taobao|paipai [--into ID [--rename]] [--range all|main|sub]\n"
-    "             [--prefix P] [--suffix S] [--pictures same|images|DIR | --no-pictures]\n"
-    "  export OUT --format taobao4|taobao5|paipai|common --category ID [--checked] [--desc-files]\n"
-    "             [--pictures same|images | --no-pictures] [--overwrite | --merge]\n"
-    "  export-dir DIR --format ... --category ID [--category ID ...] [--range all|main|sub] [--prefix P]\n"
-    "             [--suffix S] [--pictures same|images|DIR | --no-pictures] [--desc-files]\n"
-    "             [--existing overwrite|merge|skip]\n"
-    "  convert IN OUT --to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite] [--no-pictures]\n"
-    "  categories [--json]\n";
-
-using Command = std::function<int(CliContext &, CliArgs &)>;
-
-const std::map<QString, Command> &commands()
-{
-    static const std::map<QString, Command> table = {
-        {QStringLiteral("categories"), runCategoriesCommand},
-        {QStringLiteral("import"), runImportCommand},
-        {QStringLiteral("import-dir"), runImportDirCommand},
-        {QStringLiteral("export"), runExportCommand},
-        {QStringLiteral("export-dir"), runExportDirCommand},
-        {QStringLiteral("convert"), runConvertCommand},
-    };
-    return table;
-}
 
 // Progress is drawn only for a person watching a terminal.
 bool IsTerminal(const QTextStream &stream)
@@ -64,6 +36,21 @@ bool IsTerminal(const QTextStream &stream)
 #else
     return isatty(file->handle());
 #endif
+}
+
+// The columns of the terminal that shows stream; 0 when it is no terminal.
+int TerminalWidth(const QTextStream &stream)
+{
+    if (!IsTerminal(stream))
+        return 0;
+#ifndef Q_OS_WIN
+    winsize size {};
+    const auto *file = qobject_cast<const QFile *>(stream.device());
+    if (ioctl(file->handle(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+#endif
+    const int columns = qEnvironmentVariableIntValue("COLUMNS");
+    return columns > 0 ? columns : 80;
 }
 
 } // namespace
@@ -90,83 +77,129 @@ QString AbsolutePath(const QString &path)
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
+CliArgs::CliArgs(const QCommandLineParser &parser)
+    : m_parser(parser)
+    , m_positional(parser.positionalArguments())
+{ }
+
+namespace {
+QString withoutDashes(const QString &option)
+{
+    return option.startsWith(QStringLiteral("--")) ? option.mid(2) : option;
+}
+} // namespace
+
 bool CliArgs::takeFlag(const QString &flag)
 {
-    return m_words.removeOne(flag);
+    return m_parser.isSet(withoutDashes(flag));
 }
 
 std::optional<QString> CliArgs::takeOption(const QString &option)
 {
-    const qsizetype at = m_words.indexOf(option);
-    if (at < 0)
+    const QStringList values = m_parser.values(withoutDashes(option));
+    if (values.isEmpty())
         return std::nullopt;
-    if (at + 1 >= m_words.size())
-        throw UsageError(QStringLiteral("%1 needs a value").arg(option));
-    const QString value = m_words.at(at + 1);
-    m_words.remove(at, 2);
-    if (m_words.contains(option))
+    if (values.size() > 1)
         throw UsageError(QStringLiteral("%1 is given twice").arg(option));
-    return value;
+    return values.constFirst();
 }
 
 QStringList CliArgs::takeAllOptions(const QString &option)
 {
-    QStringList values;
-    for (qsizetype at = m_words.indexOf(option); at >= 0; at = m_words.indexOf(option)) {
-        if (at + 1 >= m_words.size())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(option));
-        values << m_words.at(at + 1);
-        m_words.remove(at, 2);
-    }
-    return values;
+    return m_parser.values(withoutDashes(option));
 }
 
 QString CliArgs::takePositional(const QString &what)
 {
-    for (qsizetype i = 0; i < m_words.size(); ++i) {
-        if (!m_words.at(i).startsWith(QStringLiteral("--"))) {
-            return m_words.takeAt(i);
-        }
-    }
-    throw UsageError(QStringLiteral("missing %1").arg(what));
+    if (m_positional.isEmpty())
+        throw UsageError(QStringLiteral("missing %1").arg(what));
+    return m_positional.takeFirst();
 }
 
 void CliArgs::expectEmpty() const
 {
-    if (!m_words.isEmpty())
-        throw UsageError(QStringLiteral("unexpected argument %1").arg(m_words.constFirst()));
+    if (!m_positional.isEmpty())
+        throw UsageError(QStringLiteral("unexpected argument %1").arg(m_positional.constFirst()));
 }
+
+namespace {
+
+// What a parser refused, naming the option as the user wrote it.
+QString parseError(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QStringLiteral("unknown option ") + CliOptionSpelling(unknown.constFirst());
+    QString text = parser.errorText();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.isEmpty() ? text : text.at(0).toLower() + text.mid(1);
+}
+
+int usageError(QTextStream &err, const QString &where, const QString &message, const QString &usage)
+{
+    err << where << ": " << message << "\n" << usage;
+    return 2;
+}
+
+// help [COMMAND]
+int showHelp(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    if (words.isEmpty()) {
+        out << CliProgramUsage();
+        return 0;
+    }
+    const CliCommand *command = FindCliCommand(words.constFirst());
+    if (!command || words.size() > 1) {
+        return usageError(err, QStringLiteral("shopcsv-cli help"),
+            command ? QStringLiteral("unexpected argument ") + words.at(1)
+                    : QStringLiteral("unknown command ") + words.constFirst(),
+            CliProgramUsage());
+    }
+    out << CliCommandUsage(*command);
+    return 0;
+}
+
+} // namespace
 
 int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QStringList words = args;
-    QString home;
-    bool quiet = false;
-    // Global options stand before the command.
-    while (!words.isEmpty() && words.constFirst().startsWith(QStringLiteral("--"))) {
-        const QString option = words.takeFirst();
-        if (option == u"--home" && !words.isEmpty()) {
-            home = words.takeFirst();
-        } else if (option == u"--quiet") {
-            quiet = true;
-        } else if (option == u"--help") {
-            out << usageText;
-            return 0;
-        } else {
-            err << "shopcsv-cli: unknown option " << option << "\n" << usageText;
-            return 2;
-        }
+    const QString program = QStringLiteral("shopcsv-cli");
+    // Global options stand before the command; the rest is the command's.
+    QCommandLineParser global;
+    global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    AddCliOptions(global, CliGlobalOptions());
+    if (!global.parse(QStringList { program } + args))
+        return usageError(err, program, parseError(global), CliProgramUsage());
+    if (global.isSet(QStringLiteral("help"))) {
+        out << CliProgramUsage();
+        return 0;
     }
-    if (words.isEmpty()) {
-        err << usageText;
-        return 2;
+    if (global.isSet(QStringLiteral("version"))) {
+        out << VersionLine(program) << "\n";
+        return 0;
     }
+    const QString home = global.value(QStringLiteral("home"));
+    const bool quiet = global.isSet(QStringLiteral("quiet"));
+    QStringList words = global.positionalArguments();
+    if (words.isEmpty())
+        return usageError(err, program, QStringLiteral("no command given"), CliProgramUsage());
     const QString name = words.takeFirst();
-    const auto command = commands().find(name);
-    if (command == commands().end()) {
-        err << "shopcsv-cli: unknown command " << name << "\n" << usageText;
-        return 2;
+    const CliCommand *command = FindCliCommand(name);
+    if (!command)
+        return usageError(err, program, QStringLiteral("unknown command ") + name, CliProgramUsage());
+
+    const QString where = program + QLatin1Char(' ') + name;
+    QCommandLineParser parser;
+    AddCliOptions(parser, command->options);
+    if (!parser.parse(QStringList { where } + words))
+        return usageError(err, where, parseError(parser), CliCommandUsage(*command));
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << CliCommandUsage(*command);
+        return 0;
     }
+    if (!command->run)
+        return showHelp(parser.positionalArguments(), out, err);
 
     if (!home.isEmpty()) {
         if (!QDir().mkpath(home)) {
@@ -185,12 +218,11 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
             err << plainError << "\n";
             return 1;
         }
-        CliContext context{out, err, !quiet && IsTerminal(err), dm};
-        CliArgs commandArgs(words);
-        return command->second(context, commandArgs);
+        CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };
+        CliArgs commandArgs(parser);
+        return command->run(context, commandArgs);
     } catch (const UsageError &e) {
-        err << "shopcsv-cli " << name << ": " << e.message() << "\n" << usageText;
-        return 2;
+        return usageError(err, where, e.message(), CliCommandUsage(*command));
     } catch (const StoreError &e) {
         err << e.message() << "\n";
         return 1;

@@ -9,9 +9,12 @@
 #include <optional>
 #include <stdexcept>
 
+class QCommandLineParser;
+
 namespace shopcsv {
 
 enum class ImportCheck;
+struct CategoryRow;
 struct SingleExportResult;
 class TDm;
 
@@ -30,24 +33,24 @@ private:
     QString m_message;
 };
 
-// The words of one command after its name, taken off as the command reads them.
+// One command's options and arguments as its parser read them; the arguments
+// are taken off in order as the command reads them. Options are named "--name".
 class CliArgs
 {
 public:
-    explicit CliArgs(QStringList words)
-        : m_words(std::move(words))
-    {
-    }
+    explicit CliArgs(const QCommandLineParser &parser);
 
     bool takeFlag(const QString &flag);
+    // Fails when the option is given twice.
     std::optional<QString> takeOption(const QString &option);
     QStringList takeAllOptions(const QString &option);
     QString takePositional(const QString &what);
-    // Fails on any word no step took.
+    // Fails on any argument no step took.
     void expectEmpty() const;
 
 private:
-    QStringList m_words;
+    const QCommandLineParser &m_parser;
+    QStringList m_positional;
 };
 
 struct CliContext
@@ -57,9 +60,15 @@ struct CliContext
     // Draw the progress line: not --quiet and stderr is a terminal.
     bool showProgress = false;
     TDm &dm;
+    // Columns of the terminal that shows stdout; 0 when stdout is no terminal.
+    int outputWidth = 0;
 };
 
 int runCategoriesCommand(CliContext &context, CliArgs &args);
+// The categories as an aligned table; names are cut to fit width columns (0: no limit).
+QString CategoryTable(const QList<CategoryRow> &rows, int width);
+// Columns a text takes on a terminal: East Asian wide characters take two.
+int DisplayWidth(QStringView text);
 int runImportCommand(CliContext &context, CliArgs &args);
 int runImportDirCommand(CliContext &context, CliArgs &args);
 // A file refused by the checks before an import: the message, the path it

@@ -8,7 +8,9 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The same per-user data folder as the window's.
     QCoreApplication::setApplicationName(QStringLiteral("ShopCsv"));
+    QCoreApplication::setOrganizationName(QStringLiteral("ShopCsv"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments();

@@ -1,11 +1,17 @@
+#include "CliCommands.h"
 #include "CliRunner.h"
+#include "CliSyntax.h"
+#include "TestFiles.h"
 #include "TestHome.h"
+#include "TestStore.h"
+#include "store/CategoryRows.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace shopcsv;
@@ -19,8 +25,21 @@ class TestCli : public QObject
     Q_OBJECT
 private slots:
     void categoriesOnFreshHome();
+    void categoriesTable();
+    void categoriesTableFitsTheTerminal();
+    void displayWidth_data();
+    void displayWidth();
     void usageErrors_data();
     void usageErrors();
+    void usageErrorsNameTheWord_data();
+    void usageErrorsNameTheWord();
+    void help_data();
+    void help();
+    void version();
+    void completion_data();
+    void completion();
+    void completionOffersEveryOption();
+    void manPageNamesEveryOption();
     void brokenDatabaseFails();
     void storeCannotBeMade_data();
     void storeCannotBeMade();
@@ -35,6 +54,67 @@ void TestCli::categoriesOnFreshHome()
     QCOMPARE(r.err, QString());
     QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0);
     QVERIFY(QFileInfo(home.file(u"Data2.mdb"_s)).isFile());
+}
+
+// A small store: a visible category with items in each table, and a hidden one.
+void TestCli::categoriesTable()
+{
+    test::TestStore store;
+    const qint64 women = store.addCategory(u"女装"_s, 0, true, u"/shop/女装.csv"_s);
+    store.addCategory(u"夏季新款"_s, women, false);
+    store.addCategory(u"Bags"_s, 0, true);
+    for (const char *name : { "a", "b" })
+        store.exec(u"insert into BaseData (cID, 商品名称) values (?, ?)"_s, { women, QString::fromUtf8(name) });
+    store.exec(u"insert into BabyData (cID, 宝贝名称) values (?, ?)"_s, { women, u"a"_s });
+    const CliRun r = runCommandLine(store.home, { u"categories"_s });
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out,
+        u"ID  PARENT  NAME               COMMON  TAOBAO  PAIPAI\n"
+        " 1       0  女装                    2       1       0\n"
+        " 2       1  (hidden) 夏季新款       0       0       0\n"
+        " 3       0  Bags                    0       0       0\n"_s);
+}
+
+// On a narrow terminal the names are cut, the numbers stay whole.
+void TestCli::categoriesTableFitsTheTerminal()
+{
+    CategoryRow row;
+    row.id = 12;
+    row.name = u"夏季新款雪纺连衣裙韩版修身长袖衬衫"_s;
+    row.visible = true;
+    row.commonItems = 150000;
+    CategoryRow plain = row;
+    plain.id = 13;
+    plain.name = u"Bags"_s;
+    const QString table = CategoryTable({ row, plain }, 50);
+    const QStringList lines = table.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString &line : lines)
+        QCOMPARE(DisplayWidth(line), 50);
+    QVERIFY(lines.at(1).startsWith(u"12       0  夏季新款雪纺… "_s));
+    QVERIFY(lines.at(1).endsWith(u"150000       0       0"_s));
+    // Without a terminal nothing is cut.
+    QVERIFY(CategoryTable({ row }, 0).contains(row.name));
+}
+
+void TestCli::displayWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("ascii") << u"Bags 12"_s << 7;
+    QTest::newRow("chinese") << u"女装"_s << 4;
+    QTest::newRow("full-width digits") << u"１２"_s << 4;
+    QTest::newRow("half-width katakana") << u"ｱｦｱｴ"_s << 4;
+    QTest::newRow("combining accent") << u"e\u0301"_s << 1;
+    QTest::newRow("outside the basic plane") << u"𠀀😀"_s << 4;
+}
+
+void TestCli::displayWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QCOMPARE(DisplayWidth(text), width);
 }
 
 void TestCli::usageErrors_data()
@@ -53,6 +133,202 @@ void TestCli::usageErrors()
     const CliRun r = runCommandLine(QStringList{u"--home"_s, home.path()} + args);
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
+}
+
+void TestCli::usageErrorsNameTheWord_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("usage");
+    const QString program = u"usage: shopcsv-cli [--home DIR] [--quiet] COMMAND"_s;
+    QTest::newRow("global option") << QStringList { u"--loud"_s, u"categories"_s }
+                                   << u"shopcsv-cli: unknown option --loud"_s << program;
+    QTest::newRow("--home without its folder")
+        << QStringList { u"--home"_s } << u"shopcsv-cli: missing value after '--home'"_s << program;
+    QTest::newRow("no command") << QStringList {} << u"shopcsv-cli: no command given"_s << program;
+    QTest::newRow("unknown command") << QStringList { u"frobnicate"_s } << u"shopcsv-cli: unknown command frobnicate"_s
+                                     << program;
+    QTest::newRow("option of another command") << QStringList { u"categories"_s, u"--format"_s, u"paipai"_s }
+                                               << u"shopcsv-cli categories: unknown option --format"_s
+                                               << u"usage: shopcsv-cli [--home DIR] [--quiet] categories [--json]"_s;
+    QTest::newRow("short option") << QStringList { u"import"_s, u"x.csv"_s, u"-q"_s }
+                                  << u"shopcsv-cli import: unknown option -q"_s
+                                  << u"usage: shopcsv-cli [--home DIR] [--quiet] import FILE"_s;
+    QTest::newRow("missing value") << QStringList { u"export"_s, u"x.csv"_s, u"--category"_s, u"1"_s, u"--format"_s }
+                                   << u"shopcsv-cli export: missing value after '--format'"_s
+                                   << u"usage: shopcsv-cli [--home DIR] [--quiet] export OUT"_s;
+    QTest::newRow("a value for a flag") << QStringList { u"categories"_s, u"--json=yes"_s }
+                                        << u"shopcsv-cli categories: unexpected value after '--json'"_s
+                                        << u"usage: shopcsv-cli [--home DIR] [--quiet] categories"_s;
+    QTest::newRow("a wrong value") << QStringList { u"import-dir"_s, u"d"_s, u"--format"_s, u"youa"_s }
+                                   << u"shopcsv-cli import-dir: unknown format youa (taobao or paipai)"_s
+                                   << u"usage: shopcsv-cli [--home DIR] [--quiet] import-dir DIR"_s;
+    QTest::newRow("an option twice") << QStringList { u"convert"_s, u"a.csv"_s, u"b.csv"_s, u"--to"_s, u"common"_s,
+        u"--to"_s, u"paipai"_s } << u"shopcsv-cli convert: --to is given twice"_s
+                                     << u"usage: shopcsv-cli [--home DIR] [--quiet] convert IN OUT"_s;
+    QTest::newRow("an argument too many")
+        << QStringList { u"categories"_s, u"all"_s } << u"shopcsv-cli categories: unexpected argument all"_s
+        << u"usage: shopcsv-cli [--home DIR] [--quiet] categories"_s;
+    QTest::newRow("help on an unknown command")
+        << QStringList { u"help"_s, u"frobnicate"_s } << u"shopcsv-cli help: unknown command frobnicate"_s << program;
+}
+
+// The first line names what is wrong; the usage of the command follows.
+void TestCli::usageErrorsNameTheWord()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    QFETCH(QString, usage);
+    test::TestHome home;
+    const CliRun r = runCommandLine(home, args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.section(u'\n', 0, 0), error);
+    QVERIFY2(r.err.section(u'\n', 1, 1).startsWith(usage), qPrintable(r.err));
+}
+
+void TestCli::help_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("--help") << QStringList { u"--help"_s } << QString();
+    QTest::newRow("-h") << QStringList { u"-h"_s } << QString();
+    QTest::newRow("help") << QStringList { u"help"_s } << QString();
+    for (const CliCommand &command : CliCommandTable()) {
+        QTest::addRow("help %s", qPrintable(command.name)) << QStringList { u"help"_s, command.name } << command.name;
+        QTest::addRow("%s --help", qPrintable(command.name))
+            << QStringList { command.name, u"--help"_s } << command.name;
+    }
+    QTest::newRow("--help after other words")
+        << QStringList { u"export"_s, u"x.csv"_s, u"--format"_s, u"youa"_s, u"--help"_s } << u"export"_s;
+}
+
+// The usage goes to stdout with status 0 and opens no store; a command's usage
+// has one line per option of its table.
+void TestCli::help()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, command);
+    test::TestHome home;
+    const CliRun r = runCommandLine(home, args);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    QVERIFY(!QFileInfo::exists(home.file(u"Data2.mdb"_s)));
+    const QStringList lines = r.out.split(u'\n');
+    const auto hasLine = [&lines](const QString &start) {
+        return std::any_of(
+            lines.begin(), lines.end(), [&start](const QString &line) { return line.startsWith(start); });
+    };
+    if (command.isEmpty()) {
+        QVERIFY(r.out.startsWith(u"usage: shopcsv-cli [--home DIR] [--quiet] COMMAND"_s));
+        for (const CliCommand &entry : CliCommandTable())
+            QVERIFY2(hasLine(u"  "_s + entry.name + u' '), qPrintable(entry.name));
+        for (const QString &option : { u"--home DIR"_s, u"--quiet"_s, u"-h, --help"_s, u"-v, --version"_s })
+            QVERIFY2(hasLine(u"  "_s + option), qPrintable(option));
+        return;
+    }
+    QVERIFY(r.out.startsWith(u"usage: shopcsv-cli [--home DIR] [--quiet] "_s + command));
+    for (const CliOption &option : FindCliCommand(command)->options) {
+        const QString name = CliOptionSpelling(option.names.constLast());
+        QCOMPARE(r.out.count(QRegularExpression(u"\n  (-., )?"_s + name + u"[ \n]"_s)), 1);
+    }
+}
+
+void TestCli::version()
+{
+    for (const QString &option : { u"--version"_s, u"-v"_s }) {
+        const CliRun r = runCommandLine({ option });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(QRegularExpression(u"^shopcsv-cli V2\\.03 \\(build [^ )]+\\)\n$"_s).match(r.out).hasMatch(),
+            qPrintable(r.out));
+    }
+}
+
+void TestCli::completion_data()
+{
+    QTest::addColumn<QString>("line"); // the words typed; the last one is being completed
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("commands") << u"shopcsv-cli ex"_s << QStringList { u"export"_s, u"export-dir"_s };
+    QTest::newRow("global options") << u"shopcsv-cli --h"_s << QStringList { u"--home"_s, u"--help"_s };
+    QTest::newRow("a command after --home") << u"shopcsv-cli --home /tmp con"_s << QStringList { u"convert"_s };
+    QTest::newRow("options of a command") << u"shopcsv-cli export out.csv --f"_s << QStringList { u"--format"_s };
+    QTest::newRow("values of an option") << u"shopcsv-cli export out.csv --format "_s
+                                         << QStringList { u"taobao4"_s, u"taobao5"_s, u"paipai"_s, u"common"_s };
+    QTest::newRow("values after an option's value")
+        << u"shopcsv-cli export-dir d --format paipai --existing m"_s << QStringList { u"merge"_s };
+    QTest::newRow("a folder or a word") << u"shopcsv-cli import-dir d --pictures sa"_s << QStringList { u"same"_s };
+    QTest::newRow("nothing for an id") << u"shopcsv-cli import x.csv --into "_s << QStringList {};
+    QTest::newRow("help on a command") << u"shopcsv-cli help im"_s << QStringList { u"import"_s, u"import-dir"_s };
+    QTest::newRow("no third argument") << u"shopcsv-cli convert a.csv --to common b.csv "_s << QStringList {};
+}
+
+namespace {
+
+// What the generated completion offers for a line, as bash computes it.
+QStringList complete(const QString &line)
+{
+    QStringList words = line.split(u' ');
+    QStringList quoted;
+    for (const QString &word : words)
+        quoted << u"'"_s + word + u"'"_s;
+    QProcess bash;
+    bash.setWorkingDirectory(QDir::tempPath());
+    bash.start(u"bash"_s,
+        { u"-c"_s,
+            u"source \"$0\" && COMP_WORDS=("_s + quoted.join(u' ') + u") && COMP_CWORD="_s
+                + QString::number(words.size() - 1) + u" && _shopcsv_cli && printf '%s\\n' \"${COMPREPLY[@]}\""_s,
+            QStringLiteral(SHOPCSV_COMPLETION_FILE) });
+    if (!bash.waitForFinished(10000) || bash.exitCode() != 0)
+        return { u"<bash failed: "_s + QString::fromUtf8(bash.readAllStandardError()) + u'>' };
+    return QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void TestCli::completion()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, offered);
+    QCOMPARE(complete(line), offered);
+}
+
+void TestCli::completionOffersEveryOption()
+{
+    for (const CliCommand &command : CliCommandTable()) {
+        QStringList names;
+        for (const CliOption &option : command.options) {
+            for (const QString &name : option.names)
+                names << CliOptionSpelling(name);
+        }
+        QCOMPARE(complete(u"shopcsv-cli "_s + command.name + u" -"_s), names);
+    }
+}
+
+// The page names every command and option of the tables, and roff reads it without a warning.
+void TestCli::manPageNamesEveryOption()
+{
+    const QByteArray bytes = test::readAll(QStringLiteral(SHOPCSV_MAN_PAGE));
+    const QString page = QString::fromUtf8(bytes);
+    const auto roffName = [](const QString &name) -> QString {
+        return u"\\fB"_s + QString(CliOptionSpelling(name)).replace(u'-', u"\\-"_s) + u"\\fR"_s;
+    };
+    for (const CliOption &option : CliGlobalOptions())
+        QVERIFY2(page.section(u".SH COMMANDS"_s, 0, 0).contains(roffName(option.names.constLast())),
+            qPrintable(option.names.constLast()));
+    for (const CliCommand &command : CliCommandTable()) {
+        const QString section = page.section(u".SS \""_s + command.name + u"\"\n"_s, 1).section(u".SS "_s, 0, 0);
+        QVERIFY2(!section.isEmpty(), qPrintable(command.name));
+        for (const CliOption &option : command.options)
+            QVERIFY2(section.contains(roffName(option.names.constLast())),
+                qPrintable(command.name + u' ' + option.names.constLast()));
+    }
+
+    QProcess groff;
+    groff.start(
+        u"groff"_s, { u"-Kutf8"_s, u"-man"_s, u"-Tutf8"_s, u"-ww"_s, u"-z"_s, QStringLiteral(SHOPCSV_MAN_PAGE) });
+    QVERIFY(groff.waitForFinished(10000));
+    QCOMPARE(groff.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(groff.readAllStandardError()), QString());
 }
 
 void TestCli::brokenDatabaseFails()

@@ -332,7 +332,9 @@ void TestCliImport::usageErrors()
     QCOMPARE(r.status, 2);
     QCOMPARE(r.out, QString());
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
-    QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList{u"0"_s});
+    // Nothing stored; a line the parser refuses does not even open the store.
+    if (QFileInfo::exists(home.file(u"Data2.mdb"_s)))
+        QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList { u"0"_s });
 }
 
 void TestCliImport::wholeBinary()

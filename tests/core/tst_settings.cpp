@@ -1,3 +1,4 @@
+#include "config/AppHome.h"
 #include "config/IniFile.h"
 #include "config/PathUtils.h"
 #include "config/Settings.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace shopcsv;
@@ -35,6 +37,8 @@ private slots:
     void listFilesRead();
     void passwordNeverStored();
     void iniFileEdits();
+    void homeFolderChoice_data();
+    void homeFolderChoice();
 };
 
 void TestSettings::missingFileGivesDefaults()
@@ -201,6 +205,36 @@ void TestSettings::iniFileEdits()
     QCOMPARE(ini.lines(), (QStringList{u"[A]"_s, u"K=2"_s, u"other=3"_s, QString(), u"[B]"_s, u"x=\"quoted\""_s}));
     QCOMPARE(ini.value(u"b"_s, u"X"_s), std::optional<QString>(u"quoted"_s));
     QCOMPARE(ini.value(u"c"_s, u"x"_s), std::nullopt);
+}
+
+void TestSettings::homeFolderChoice_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("exeDir");
+    QTest::addColumn<bool>("portable");
+    QTest::newRow("a portable copy") << QStringList { u"ShopCsv/shopcsv"_s } << u"ShopCsv"_s << true;
+    QTest::newRow("a bin folder of a build")
+        << QStringList { u"build/bin/shopcsv"_s, u"build/share/shopcsv-cli.bash"_s } << u"build/bin"_s << true;
+    QTest::newRow("installed into a prefix")
+        << QStringList { u"usr/bin/shopcsv"_s, u"usr/share/bash-completion/completions/shopcsv-cli"_s } << u"usr/bin"_s
+        << false;
+    QTest::newRow("no such folder") << QStringList {} << u"gone"_s << false;
+}
+
+// The executable's folder is the home of a portable copy only; an installed
+// program keeps its data in the per-user data folder, also where it could write.
+void TestSettings::homeFolderChoice()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, exeDir);
+    QFETCH(bool, portable);
+    QStandardPaths::setTestModeEnabled(true);
+    test::TestHome home;
+    for (const QString &file : files)
+        home.writeFile(file, "x");
+    const QString dir = home.file(exeDir);
+    QCOMPARE(AppHome::defaultDirFor(dir),
+        portable ? dir : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -11,12 +11,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextStream>
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
@@ -33,6 +35,9 @@ private slots:
     void trayMinimiseAndRestore();
     void withoutTrayMinimiseIsPlain();
     void balloonWaitsForTheIconsPlace();
+    void ownIconEverywhere();
+    void versionAndHelp_data();
+    void versionAndHelp();
 };
 
 void TestStartup::firstStartCreatesDatabase()
@@ -197,6 +202,48 @@ void TestStartup::balloonWaitsForTheIconsPlace()
     w.MinimizeToTray();
     QTRY_COMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).at(0).toRect(), QRect());
+}
+
+// The window, the tray and the task bar (the application's icon) show the program's own icon.
+void TestStartup::ownIconEverywhere()
+{
+    test::TestHome home;
+    test::ScriptedPrompts prompts;
+    RunningApplication app = StartApplication(prompts);
+    QVERIFY(app.window);
+    const QImage own = QIcon(u":/icons/shopcsv.svg"_s).pixmap(32).toImage();
+    QVERIFY(!own.isNull());
+    QCOMPARE(QApplication::windowIcon().pixmap(32).toImage(), own);
+    QCOMPARE(app.window->windowIcon().pixmap(32).toImage(), own);
+    QCOMPARE(app.window->trayIcon()->icon().pixmap(32).toImage(), own);
+    QCOMPARE(QGuiApplication::desktopFileName(), u"shopcsv"_s);
+}
+
+void TestStartup::versionAndHelp_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("start"); // of the output; empty: the window starts
+    QTest::newRow("--version") << QStringList { u"shopcsv"_s, u"--version"_s } << u"shopcsv V2.03 (build "_s;
+    QTest::newRow("-v") << QStringList { u"shopcsv"_s, u"-v"_s } << u"shopcsv V2.03 (build "_s;
+    QTest::newRow("--help") << QStringList { u"shopcsv"_s, u"--help"_s } << u"usage: shopcsv "_s;
+    QTest::newRow("no options") << QStringList { u"shopcsv"_s } << QString();
+    QTest::newRow("Qt's own options") << QStringList { u"shopcsv"_s, u"-reverse"_s, u"-platform"_s, u"offscreen"_s }
+                                      << QString();
+}
+
+void TestStartup::versionAndHelp()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, start);
+    QString text;
+    QTextStream out(&text);
+    const std::optional<int> status = AnswerVersionOrHelp(args, out);
+    out.flush();
+    QCOMPARE(status.has_value(), !start.isEmpty());
+    if (status) {
+        QCOMPARE(*status, 0);
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestStartup)

@@ -30,9 +30,18 @@ void AppHome::setDir(const QString &dir)
 
 QString AppHome::defaultDir()
 {
-    const QString exeDir = QCoreApplication::applicationDirPath();
+    return defaultDirFor(QCoreApplication::applicationDirPath());
+}
+
+QString AppHome::defaultDirFor(const QString &exeDir)
+{
     const QFileInfo info(exeDir);
-    if (!exeDir.isEmpty() && info.isDir() && info.isWritable())
+    // An installed copy (cmake --install, the package) has its files in share/
+    // beside bin/, the bash completion in every build. Root may write to
+    // /usr/bin, and a user to ~/.local/bin: neither is a place for the data.
+    const bool installed = info.fileName() == u"bin"
+        && QFileInfo::exists(exeDir + QStringLiteral("/../share/bash-completion/completions/shopcsv-cli"));
+    if (!exeDir.isEmpty() && info.isDir() && info.isWritable() && !installed)
         return exeDir;
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);

@@ -17,6 +17,9 @@ public:
     // Chooses the executable's folder or the per-user data folder; needs a
     // QCoreApplication.
     static QString defaultDir();
+    // The same for an executable in exeDir: its folder only when it is writable
+    // and the program is not installed there (a portable copy).
+    static QString defaultDirFor(const QString &exeDir);
 
     // The home folder followed by name.
     static QString file(const QString &name);

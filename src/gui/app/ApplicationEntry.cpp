@@ -4,12 +4,18 @@
 #include "app/TMainFrm.h"
 #include "config/Messages.h"
 #include "config/Settings.h"
+#include "config/VersionInfo.h"
 #include "dialogs/UserPrompts.h"
 #include "export/TExportDataFrm.h"
 #include "import/TImportDataFrm.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
 #include "store/TSetDBFrm.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QTextStream>
 
 namespace shopcsv {
 
@@ -32,9 +38,41 @@ void RegisterDialogs(TMainFrm &window)
     };
 }
 
+std::optional<int> AnswerVersionOrHelp(const QStringList &args, QTextStream &out)
+{
+    QCommandLineParser parser;
+    // -reverse and -style are Qt's; only -h and -v are ours.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringList { QStringLiteral("h"), QStringLiteral("help") }));
+    parser.addOption(QCommandLineOption(QStringList { QStringLiteral("v"), QStringLiteral("version") }));
+    parser.parse(args);
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << VersionLine(QStringLiteral("shopcsv")) << "\n";
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << "usage: shopcsv [-h | --help] [-v | --version]\n\n"
+            << "Opens the window of ShopCsv (" << ProgramName() << "), which moves item listings\n"
+            << "between the files of Taobao Assistant 4.x/5.x and Paipai Assistant.\n"
+            << "The command line is shopcsv-cli; see shopcsv-cli --help.\n\n"
+            << "Options:\n"
+            << "  -h, --help     show this usage\n"
+            << "  -v, --version  show the version\n";
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void SetApplicationIdentity()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/shopcsv.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("shopcsv"));
+}
+
 RunningApplication StartApplication(UserPrompts &prompts, const QString &driverName)
 {
     RunningApplication app;
+    SetApplicationIdentity();
     try {
         app.dm = std::make_unique<TDm>(driverName);
         app.settings = std::make_unique<Settings>();

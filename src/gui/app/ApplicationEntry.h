@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
+
+class QTextStream;
 
 namespace shopcsv {
 
@@ -25,6 +29,14 @@ struct RunningApplication
 
 // Registers the makers of the dialogs the window opens on demand.
 void RegisterDialogs(TMainFrm &window);
+
+// shopcsv --version and --help: the text and the exit status, answered before
+// the window (and a display) is needed. Other arguments are Qt's own.
+std::optional<int> AnswerVersionOrHelp(const QStringList &args, QTextStream &out);
+
+// The program's icon on the application (title bar, tray and task bar) and the
+// name of its desktop file.
+void SetApplicationIdentity();
 
 // Start-up: the data module, then the main window with its creation handler.
 // A failure is shown through prompts and gives no window; the program then ends.

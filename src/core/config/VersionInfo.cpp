@@ -1,0 +1,13 @@
+#include "config/VersionInfo.h"
+
+#include "config/Messages.h"
+
+namespace shopcsv {
+
+QString VersionLine(const QString &program)
+{
+    return program + QStringLiteral(" V") + VersionText(ProgramVersion, ProgramBeta) + QStringLiteral(" (build ")
+        + BuildVersion() + QLatin1Char(')');
+}
+
+} // namespace shopcsv
