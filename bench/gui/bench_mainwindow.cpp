@@ -34,8 +34,8 @@ public:
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
-    QMessageBox::StandardButton ask(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-                                    Icon) override
+    QMessageBox::StandardButton ask(
+        QWidget *, const QString &, const QString &, QMessageBox::StandardButtons, Icon) override
     {
         return QMessageBox::Yes;
     }
@@ -43,7 +43,7 @@ public:
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-    void openUrl(const QUrl &) override {}
+    void openUrl(const QUrl &) override { }
 };
 
 bool fill(int rows, QString *err)
@@ -51,22 +51,23 @@ bool fill(int rows, QString *err)
     TDm dm;
     if (!BootstrapStore(dm, AppHome::databaseFile(), err))
         return false;
-    const QString series = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
-                               .arg(rows);
+    const QString series
+        = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(rows);
     return dm.exec(QStringLiteral("insert into Category(cName, cImPath, pID, tID, isVisible) "
                                   "values('小', '', 0, 1, -1), ('大', '/shop/大', 0, 1, -1)"),
-                   err)
-        && dm.exec(QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, 选择) "
-                                  "values(1000000, 'small', 1, 1, '', '', '', 1, 0)"),
-                   err)
+               err)
+        && dm.exec(
+            QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, 选择) "
+                           "values(1000000, 'small', 1, 1, '', '', '', 1, 0)"),
+            err)
         && dm.exec(series
-                       + QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, "
-                                        "选择) select i, '2012新款韩版女装修身连衣裙 第' || i || '号', i % 50, 99.5, "
-                                        "'/home/shop/desc/' || i || '.htm', '浙江', '杭州', 2, 0 from n"),
-                   err)
+                + QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, "
+                                 "选择) select i, '2012新款韩版女装修身连衣裙 第' || i || '号', i % 50, 99.5, "
+                                 "'/home/shop/desc/' || i || '.htm', '浙江', '杭州', 2, 0 from n"),
+            err)
         && dm.exec(QStringLiteral("insert into BabyData(宝贝名称, 宝贝价格, 宝贝描述, bID, cID, 选择) "
                                   "select 商品名称, 商品价格, 商品描述, bID, cID, 0 from BaseData where cID = 2"),
-                   err);
+            err);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
     const double finish = timer.nsecsElapsed() / 1e9;
     const qint64 rows = dm.scalar(QStringLiteral("select count(*) from BaseData")).toLongLong();
 
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     out << "read_store_seconds=" << readStore << " finish_seconds=" << finish << " rows=" << rows
         << " peak_kb=" << usage.ru_maxrss << "\n";

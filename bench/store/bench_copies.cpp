@@ -43,8 +43,7 @@ void fillBabyData(TDm &dm, int rows)
     dm.Adc().commit();
 }
 
-template <typename Step>
-void measure(QTextStream &out, const char *name, int rows, Step step)
+template<typename Step> void measure(QTextStream &out, const char *name, int rows, Step step)
 {
     QElapsedTimer timer;
     timer.start();
@@ -78,18 +77,16 @@ int main(int argc, char *argv[])
     fillBabyData(dm, rows);
     const QString one = QStringLiteral("1");
     measure(out, "CopyToCommonTable (Taobao4)", rows,
-            [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
+        [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
     measure(out, "CopyToCommonTable again (rebuild)", rows,
-            [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
+        [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
     measure(out, "CopyFromCommonTable (Paipai)", rows,
-            [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Paipai, one, e); });
+        [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Paipai, one, e); });
     measure(out, "CopyToCommonTable (Paipai)", rows,
-            [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Paipai, one, e); });
+        [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Paipai, one, e); });
     measure(out, "CopyFromCommonTable (Taobao4)", rows,
-            [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Taobao4, one, e); });
-    measure(out, "CopyBabyDataToStaging", 2 * rows,
-            [&](QString *e) { return CopyBabyDataToStaging(dm, one, e); });
-    measure(out, "MoveStagingToBabyData", 2 * rows,
-            [&](QString *e) { return MoveStagingToBabyData(dm, one, e); });
+        [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Taobao4, one, e); });
+    measure(out, "CopyBabyDataToStaging", 2 * rows, [&](QString *e) { return CopyBabyDataToStaging(dm, one, e); });
+    measure(out, "MoveStagingToBabyData", 2 * rows, [&](QString *e) { return MoveStagingToBabyData(dm, one, e); });
     return 0;
 }

@@ -13,17 +13,16 @@ namespace {
 
 QJsonObject toJson(const CategoryRow &row)
 {
-    return QJsonObject{
-        {QStringLiteral("id"), row.id},
-        {QStringLiteral("parent"), row.parent},
-        {QStringLiteral("name"), row.name},
-        {QStringLiteral("path"), row.path},
-        {QStringLiteral("type"), row.type},
-        {QStringLiteral("visible"), row.visible},
-        {QStringLiteral("items"),
-         QJsonObject{{QStringLiteral("common"), row.commonItems},
-                     {QStringLiteral("taobao"), row.taobaoItems},
-                     {QStringLiteral("paipai"), row.paipaiItems}}},
+    return QJsonObject {
+        { QStringLiteral("id"), row.id },
+        { QStringLiteral("parent"), row.parent },
+        { QStringLiteral("name"), row.name },
+        { QStringLiteral("path"), row.path },
+        { QStringLiteral("type"), row.type },
+        { QStringLiteral("visible"), row.visible },
+        { QStringLiteral("items"),
+            QJsonObject { { QStringLiteral("common"), row.commonItems }, { QStringLiteral("taobao"), row.taobaoItems },
+                { QStringLiteral("paipai"), row.paipaiItems } } },
     };
 }
 

@@ -25,8 +25,7 @@ public:
     explicit UsageError(const QString &message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
 
 private:
@@ -86,8 +85,8 @@ std::optional<ShopFormat> ImportFormatNamed(const QString &name);
 
 // The end of a single export by command: the file on stdout and 0, or why
 // not on stderr and 1. remedy: the flags that would write over an existing file.
-int ReportSingleExport(CliContext &context, const QString &command, const SingleExportResult &result,
-    const QString &remedy);
+int ReportSingleExport(
+    CliContext &context, const QString &command, const SingleExportResult &result, const QString &remedy);
 // export OUT and export-dir DIR: the export dialog's two pages.
 int runExportCommand(CliContext &context, CliArgs &args);
 int runExportDirCommand(CliContext &context, CliArgs &args);

@@ -59,8 +59,8 @@ int runConvertCommand(CliContext &context, CliArgs &args)
     TerminalProgress progress(context.err, !context.showProgress);
     qint64 categoryId = 0;
     QString error;
-    if (!ImportSingleFile(context.dm, in, newCategory, importPictures, pictureFolder, format, &progress, &categoryId,
-                          &error)
+    if (!ImportSingleFile(
+            context.dm, in, newCategory, importPictures, pictureFolder, format, &progress, &categoryId, &error)
         || !FinishImport(context.dm, categoryId, format, &error)) {
         progress.finish();
         context.err << QStringLiteral("导入失败，原因：") << error << "\n";

@@ -57,8 +57,8 @@ std::optional<ShopFormat> ExportFormatNamed(const QString &name)
     return std::nullopt;
 }
 
-int ReportSingleExport(CliContext &context, const QString &command, const SingleExportResult &result,
-    const QString &remedy)
+int ReportSingleExport(
+    CliContext &context, const QString &command, const SingleExportResult &result, const QString &remedy)
 {
     switch (result.outcome) {
     case SingleExportOutcome::Written:

@@ -1,5 +1,4 @@
 #include "CliCommands.h"
-
 #include "TerminalProgress.h"
 #include "config/PathUtils.h"
 #include "import/ImportRun.h"
@@ -166,7 +165,7 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
 
     TerminalProgress progress(context.err, !context.showProgress);
     TerminalHeading heading(progress);
-    const bool ok = ImportJobList(context.dm, format, RunProgress{&heading, &progress}, &error);
+    const bool ok = ImportJobList(context.dm, format, RunProgress { &heading, &progress }, &error);
     progress.finish();
     if (!ok)
         return importFailed(context, error);

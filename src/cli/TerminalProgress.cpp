@@ -7,8 +7,7 @@ namespace shopcsv {
 TerminalProgress::TerminalProgress(QTextStream &stream, bool quiet)
     : m_stream(stream)
     , m_quiet(quiet)
-{
-}
+{ }
 
 TerminalProgress::~TerminalProgress()
 {

@@ -46,10 +46,9 @@ class TerminalHeading final : public ProgressSink
 public:
     explicit TerminalHeading(TerminalProgress &line)
         : m_line(line)
-    {
-    }
-    void setMaximum(qint64) override {}
-    void setPosition(qint64) override {}
+    { }
+    void setMaximum(qint64) override { }
+    void setPosition(qint64) override { }
     void setText(const QString &text) override { m_line.setFile(text); }
 
 private:

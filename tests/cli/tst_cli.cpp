@@ -49,7 +49,7 @@ private slots:
 void TestCli::categoriesOnFreshHome()
 {
     test::TestHome home;
-    const CliRun r = runCommandLine({u"--home"_s, home.path(), u"categories"_s, u"--json"_s});
+    const CliRun r = runCommandLine({ u"--home"_s, home.path(), u"categories"_s, u"--json"_s });
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QString());
     QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0);
@@ -120,17 +120,17 @@ void TestCli::displayWidth()
 void TestCli::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no command") << QStringList{};
-    QTest::newRow("unknown command") << QStringList{u"frobnicate"_s};
-    QTest::newRow("unknown option") << QStringList{u"--loud"_s, u"categories"_s};
-    QTest::newRow("extra argument") << QStringList{u"categories"_s, u"--xml"_s};
+    QTest::newRow("no command") << QStringList {};
+    QTest::newRow("unknown command") << QStringList { u"frobnicate"_s };
+    QTest::newRow("unknown option") << QStringList { u"--loud"_s, u"categories"_s };
+    QTest::newRow("extra argument") << QStringList { u"categories"_s, u"--xml"_s };
 }
 
 void TestCli::usageErrors()
 {
     QFETCH(QStringList, args);
     test::TestHome home;
-    const CliRun r = runCommandLine(QStringList{u"--home"_s, home.path()} + args);
+    const CliRun r = runCommandLine(QStringList { u"--home"_s, home.path() } + args);
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
 }
@@ -335,7 +335,7 @@ void TestCli::brokenDatabaseFails()
 {
     test::TestHome home;
     home.writeFile(u"Data2.mdb"_s, QByteArray("no database here\n").repeated(100));
-    const CliRun r = runCommandLine({u"--home"_s, home.path(), u"categories"_s});
+    const CliRun r = runCommandLine({ u"--home"_s, home.path(), u"categories"_s });
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.startsWith(u"打开数据库失败，错误信息：\n"_s));
     QVERIFY(!r.err.contains(u"选择“是”"_s));
@@ -376,7 +376,7 @@ void TestCli::wholeBinary()
 {
     test::TestHome home;
     QProcess process;
-    process.start(QStringLiteral(SHOPCSV_CLI_PATH), {u"--home"_s, home.path(), u"--quiet"_s, u"categories"_s});
+    process.start(QStringLiteral(SHOPCSV_CLI_PATH), { u"--home"_s, home.path(), u"--quiet"_s, u"categories"_s });
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);

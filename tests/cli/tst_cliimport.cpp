@@ -26,10 +26,10 @@ QStringList rows(const test::TestHome &home, const QString &statement)
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
         db.setDatabaseName(home.file(u"Data2.mdb"_s));
         if (!db.open())
-            return {u"<cannot open>"_s};
+            return { u"<cannot open>"_s };
         QSqlQuery query(db);
         if (!query.exec(statement))
-            return {u"<failed>"_s};
+            return { u"<failed>"_s };
         out = test::rowsOf(query);
     }
     QSqlDatabase::removeDatabase(u"check"_s);
@@ -43,7 +43,7 @@ QString writeShopFile(const test::TestHome &home, const QString &path, const QSt
 
 QString taobaoFile(const QString &name, const QString &pictures = {})
 {
-    return test::Taobao4File({{{u"宝贝名称"_s, name}, {u"新图片"_s, pictures}}});
+    return test::Taobao4File({ { { u"宝贝名称"_s, name }, { u"新图片"_s, pictures } } });
 }
 
 } // namespace
@@ -77,8 +77,8 @@ private slots:
 void TestCliImport::importFile_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("plain") << QStringList{};
-    QTest::newRow("quiet") << QStringList{u"--quiet"_s};
+    QTest::newRow("plain") << QStringList {};
+    QTest::newRow("quiet") << QStringList { u"--quiet"_s };
 }
 
 // The category id alone on stdout; the rows land in the item and common tables,
@@ -90,13 +90,13 @@ void TestCliImport::importFile()
     const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"a"_s, u"p:0:0:;"_s));
     home.writeFile(u"in/shop/p.tbi"_s, "p");
 
-    const CliRun r = runCommandLine(home, options + QStringList{u"import"_s, file, u"--format"_s, u"taobao"_s});
+    const CliRun r = runCommandLine(home, options + QStringList { u"import"_s, file, u"--format"_s, u"taobao"_s });
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, u"1\n"_s);
-    QCOMPARE(rows(home, u"select cName, isVisible, cImPath from Category"_s), QStringList{u"shop|-1|"_s + file});
+    QCOMPARE(rows(home, u"select cName, isVisible, cImPath from Category"_s), QStringList { u"shop|-1|"_s + file });
     QCOMPARE(rows(home, u"select b.宝贝名称, b.图片1, c.商品名称 from BabyData b join BaseData c on c.bID = b.bID"_s),
-             QStringList{u"a|p|a"_s});
+        QStringList { u"a|p|a"_s });
     QVERIFY(QFileInfo(home.file(u"images/p.jpg"_s)).isFile());
 }
 
@@ -105,7 +105,7 @@ void TestCliImport::importPaipaiPictures_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("copied");
-    QTest::newRow("a picture folder given") << QStringList{u"--pictures"_s, u"elsewhere"_s} << u"a"_s << true;
+    QTest::newRow("a picture folder given") << QStringList { u"--pictures"_s, u"elsewhere"_s } << u"a"_s << true;
     QTest::newRow("no pictures") << QStringList { u"--no-pictures"_s } << u"a.jpg"_s << false;
 }
 
@@ -115,17 +115,17 @@ void TestCliImport::importPaipaiPictures()
     QFETCH(QString, stored);
     QFETCH(bool, copied);
     test::TestHome home;
-    const QString file =
-        writeShopFile(home, u"pp.csv"_s, test::PaipaiFile({{{u"商品名称"_s, u"p"_s}, {u"图片"_s, u"a.jpg"_s}}}));
+    const QString file = writeShopFile(
+        home, u"pp.csv"_s, test::PaipaiFile({ { { u"商品名称"_s, u"p"_s }, { u"图片"_s, u"a.jpg"_s } } }));
     home.writeFile(u"elsewhere/a.jpg"_s, "a");
     for (QString &option : options) {
         if (option == u"elsewhere")
             option = home.file(option);
     }
-    const CliRun r = runCommandLine(home, QStringList{u"import"_s, file, u"--format"_s, u"paipai"_s} + options);
+    const CliRun r = runCommandLine(home, QStringList { u"import"_s, file, u"--format"_s, u"paipai"_s } + options);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(rows(home, u"select 图片 from PPData"_s), QStringList{stored});
+    QCOMPARE(rows(home, u"select 图片 from PPData"_s), QStringList { stored });
     QCOMPARE(QFileInfo(home.file(u"images/a.jpg"_s)).isFile(), copied);
 }
 
@@ -135,18 +135,18 @@ void TestCliImport::importIntoExistingCategory()
     const QString first = writeShopFile(home, u"first.csv"_s, taobaoFile(u"a"_s));
     const QString second = writeShopFile(home, u"second.csv"_s, taobaoFile(u"b"_s));
     QDir(home.path()).mkdir(u"images"_s); // the picture folder beside both
-    QCOMPARE(runCommandLine(home, {u"import"_s, first, u"--format"_s, u"taobao"_s}).out, u"1\n"_s);
+    QCOMPARE(runCommandLine(home, { u"import"_s, first, u"--format"_s, u"taobao"_s }).out, u"1\n"_s);
 
-    CliRun r = runCommandLine(home, {u"import"_s, second, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s});
+    CliRun r = runCommandLine(home, { u"import"_s, second, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s });
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, u"1\n"_s);
-    QCOMPARE(rows(home, u"select cName, cImPath from Category"_s), QStringList{u"first|"_s + second});
-    QCOMPARE(rows(home, u"select 宝贝名称, cID from BabyData order by ID"_s), (QStringList{u"a|1"_s, u"b|1"_s}));
-    QCOMPARE(rows(home, u"select 商品名称 from BaseData order by bID"_s), (QStringList{u"a"_s, u"b"_s}));
+    QCOMPARE(rows(home, u"select cName, cImPath from Category"_s), QStringList { u"first|"_s + second });
+    QCOMPARE(rows(home, u"select 宝贝名称, cID from BabyData order by ID"_s), (QStringList { u"a|1"_s, u"b|1"_s }));
+    QCOMPARE(rows(home, u"select 商品名称 from BaseData order by bID"_s), (QStringList { u"a"_s, u"b"_s }));
 
-    r = runCommandLine(home, {u"import"_s, first, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s, u"--rename"_s});
+    r = runCommandLine(home, { u"import"_s, first, u"--format"_s, u"taobao"_s, u"--into"_s, u"1"_s, u"--rename"_s });
     QCOMPARE(r.status, 0);
-    QCOMPARE(rows(home, u"select cName from Category"_s), QStringList{u"first"_s});
+    QCOMPARE(rows(home, u"select cName from Category"_s), QStringList { u"first"_s });
 }
 
 void TestCliImport::failedImportIntoExistingCategory_data()
@@ -165,8 +165,8 @@ void TestCliImport::failedImportIntoExistingCategory()
     QFETCH(QString, file);
     test::TestHome home;
     const QString first = writeShopFile(home, u"first.csv"_s, taobaoFile(u"a"_s));
-    QCOMPARE(runCommandLine(home, { u"import"_s, first, u"--format"_s, u"taobao"_s, u"--no-pictures"_s }).out,
-        u"1\n"_s);
+    QCOMPARE(
+        runCommandLine(home, { u"import"_s, first, u"--format"_s, u"taobao"_s, u"--no-pictures"_s }).out, u"1\n"_s);
     // The second record's title lacks its closing quote.
     const QString bad = test::Taobao4File({ { { u"宝贝名称"_s, u"b"_s } }, { { u"宝贝名称"_s, u"\"c"_s } } });
     writeShopFile(home, file == u"dir"_s ? u"dir/bad.csv"_s : file, bad);
@@ -186,26 +186,25 @@ void TestCliImport::failedImportIntoExistingCategory()
 void TestCliImport::importTaobao5()
 {
     test::TestHome home;
-    const QString file = writeShopFile(home, u"t5.csv"_s,
-                                       test::Taobao5File({{{u"宝贝名称"_s, u"t"_s}, {u"新图片"_s, u"p:1:0:;"_s}}}));
+    const QString file = writeShopFile(
+        home, u"t5.csv"_s, test::Taobao5File({ { { u"宝贝名称"_s, u"t"_s }, { u"新图片"_s, u"p:1:0:;"_s } } }));
     const CliRun r
         = runCommandLine(home, { u"--quiet"_s, u"import"_s, file, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(rows(home, u"select 宝贝名称, 新图片 from BabyData"_s), QStringList{u"t|p:0:0:;"_s});
-    QCOMPARE(rows(home, u"select count(*) from BabyNewData"_s), QStringList{u"0"_s});
-    QCOMPARE(rows(home, u"select 商品名称 from BaseData"_s), QStringList{u"t"_s});
+    QCOMPARE(rows(home, u"select 宝贝名称, 新图片 from BabyData"_s), QStringList { u"t|p:0:0:;"_s });
+    QCOMPARE(rows(home, u"select count(*) from BabyNewData"_s), QStringList { u"0"_s });
+    QCOMPARE(rows(home, u"select 商品名称 from BaseData"_s), QStringList { u"t"_s });
 }
 
 void TestCliImport::importDir_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("items"); // category name|item name
-    QTest::newRow("every folder") << QStringList{} << QStringList{u"a|a"_s, u"b|b"_s, u"c|c"_s};
-    QTest::newRow("main folder") << QStringList{u"--range"_s, u"main"_s} << QStringList{u"a|a"_s};
-    QTest::newRow("sub-folders, prefix and suffix")
-        << QStringList{u"--range"_s, u"sub"_s, u"--prefix"_s, u"p_"_s, u"--suffix"_s, u"_子目录"_s}
-        << QStringList{u"b|b"_s};
+    QTest::newRow("every folder") << QStringList {} << QStringList { u"a|a"_s, u"b|b"_s, u"c|c"_s };
+    QTest::newRow("main folder") << QStringList { u"--range"_s, u"main"_s } << QStringList { u"a|a"_s };
+    QTest::newRow("sub-folders, prefix and suffix") << QStringList { u"--range"_s, u"sub"_s, u"--prefix"_s, u"p_"_s,
+        u"--suffix"_s, u"_子目录"_s } << QStringList { u"b|b"_s };
 }
 
 void TestCliImport::importDir()
@@ -218,17 +217,18 @@ void TestCliImport::importDir()
     writeShopFile(home, u"root/y/c.csv"_s, taobaoFile(u"c"_s));
     home.writeFile(u"root/a/p.tbi"_s, "p");
 
-    const CliRun r =
-        runCommandLine(home, QStringList{u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s} + options);
+    const CliRun r = runCommandLine(
+        home, QStringList { u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s } + options);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, u"1\n"_s);
     QCOMPARE(rows(home, u"select c.cName, b.宝贝名称 from BabyData b join Category c on c.cID = b.cID order by b.ID"_s),
-             items);
-    QCOMPARE(rows(home, u"select count(*) from BaseData"_s), QStringList{QString::number(items.size())});
-    QCOMPARE(rows(home, u"select cName from Category where isVisible = 0 and cID in "
-                        "(select cID from BabyData)"_s),
-             QStringList{});
+        items);
+    QCOMPARE(rows(home, u"select count(*) from BaseData"_s), QStringList { QString::number(items.size()) });
+    QCOMPARE(rows(home,
+                 u"select cName from Category where isVisible = 0 and cID in "
+                 "(select cID from BabyData)"_s),
+        QStringList {});
     QCOMPARE(QFileInfo(home.file(u"images/p.jpg"_s)).isFile(), items.contains(u"a|a"_s));
 }
 
@@ -244,9 +244,9 @@ void TestCliImport::failures_data()
         << QStringList { u"import"_s, u"plain.csv"_s, u"--format"_s, u"paipai"_s, u"--no-pictures"_s }
         << u"导入失败，原因：当前CSV文件：HOME/plain.csv\r\n软件无法识别，可能不是标准格式。\r\n\r\n"
            "请先导入“最新版本的拍拍助理”转换为标准格式再使用本软件进行转换！\n"_s;
-    QTest::newRow("missing file") << QStringList{u"import"_s, u"none.csv"_s, u"--format"_s, u"taobao"_s}
+    QTest::newRow("missing file") << QStringList { u"import"_s, u"none.csv"_s, u"--format"_s, u"taobao"_s }
                                   << u"当前导入文件不存在，无法导入，请选择CSV数据文件再导入！\nHOME/none.csv\n"_s;
-    QTest::newRow("not a csv file") << QStringList{u"import"_s, u"shop.CSV"_s, u"--format"_s, u"taobao"_s}
+    QTest::newRow("not a csv file") << QStringList { u"import"_s, u"shop.CSV"_s, u"--format"_s, u"taobao"_s }
                                     << u"当前导入不是CSV文件，无法导入，请选择CSV数据文件再导入！\n"_s;
     QTest::newRow("missing picture folder")
         << QStringList { u"import"_s, u"pp.csv"_s, u"--format"_s, u"paipai"_s, u"--pictures"_s, u"none"_s }
@@ -262,14 +262,14 @@ void TestCliImport::failures_data()
         << QStringList { u"convert"_s, u"pp.csv"_s, u"out.csv"_s, u"--to"_s, u"common"_s }
         << u"当前导入图片目录不存在，请先选择正确的图片目录再导入数据！\nHOME/images\n"
            "shopcsv-cli convert: --no-pictures imports without pictures\n"_s;
-    QTest::newRow("missing folder") << QStringList{u"import-dir"_s, u"none"_s, u"--format"_s, u"taobao"_s}
+    QTest::newRow("missing folder") << QStringList { u"import-dir"_s, u"none"_s, u"--format"_s, u"taobao"_s }
                                     << u"查询导入文件失败，原因：导入目录不存在：HOME/none\n"_s;
     QTest::newRow("a folder without CSV files")
-        << QStringList{u"import-dir"_s, u"empty"_s, u"--format"_s, u"taobao"_s}
+        << QStringList { u"import-dir"_s, u"empty"_s, u"--format"_s, u"taobao"_s }
         << u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！\n"_s;
-    QTest::newRow("a failing file of a folder")
-        << QStringList{u"import-dir"_s, u"root"_s, u"--format"_s, u"taobao"_s}
-        << u"导入失败，原因：当前CSV文件【HOME/root/b.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！\n"_s;
+    QTest::newRow("a failing file of a folder") << QStringList {
+        u"import-dir"_s, u"root"_s, u"--format"_s, u"taobao"_s
+    } << u"导入失败，原因：当前CSV文件【HOME/root/b.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！\n"_s;
 }
 
 // Relative paths are shown absolute; stdout stays empty.
@@ -278,7 +278,7 @@ void TestCliImport::failures()
     QFETCH(QStringList, args);
     QFETCH(QString, err);
     test::TestHome home;
-    const QString paipai = test::PaipaiFile({{{u"商品名称"_s, u"p"_s}}});
+    const QString paipai = test::PaipaiFile({ { { u"商品名称"_s, u"p"_s } } });
     writeShopFile(home, u"pp.csv"_s, paipai);
     writeShopFile(home, u"shop.CSV"_s, taobaoFile(u"a"_s));
     home.writeFile(u"plain.csv"_s, test::Utf16File(paipai).mid(2));
@@ -297,31 +297,30 @@ void TestCliImport::failures()
     if (args.contains(u"root"_s)) {
         // The file before the failing one keeps its rows, its category hidden.
         QCOMPARE(rows(home, u"select c.isVisible, b.宝贝名称 from BabyData b join Category c on c.cID = b.cID"_s),
-                 QStringList{u"0|a"_s});
+            QStringList { u"0|a"_s });
     }
 }
 
 void TestCliImport::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("import without --format") << QStringList{u"import"_s, u"x.csv"_s};
-    QTest::newRow("an unknown format") << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"youa"_s};
-    QTest::newRow("--format without a value") << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s};
-    QTest::newRow("import without a file") << QStringList{u"import"_s, u"--format"_s, u"taobao"_s};
+    QTest::newRow("import without --format") << QStringList { u"import"_s, u"x.csv"_s };
+    QTest::newRow("an unknown format") << QStringList { u"import"_s, u"x.csv"_s, u"--format"_s, u"youa"_s };
+    QTest::newRow("--format without a value") << QStringList { u"import"_s, u"x.csv"_s, u"--format"_s };
+    QTest::newRow("import without a file") << QStringList { u"import"_s, u"--format"_s, u"taobao"_s };
     QTest::newRow("--rename without --into")
-        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--rename"_s};
-    QTest::newRow("--into takes an id")
-        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--into"_s, u"abc"_s};
+        << QStringList { u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--rename"_s };
+    QTest::newRow("--into takes an id") << QStringList { u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s,
+        u"--into"_s, u"abc"_s };
     QTest::newRow("--into names no category")
-        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--into"_s, u"7"_s};
-    QTest::newRow("--pictures and --no-pictures")
-        << QStringList{u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--pictures"_s, u"p"_s,
-                       u"--no-pictures"_s};
-    QTest::newRow("an extra argument")
-        << QStringList{u"import"_s, u"x.csv"_s, u"y.csv"_s, u"--format"_s, u"taobao"_s};
+        << QStringList { u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s, u"--into"_s, u"7"_s };
+    QTest::newRow("--pictures and --no-pictures") << QStringList { u"import"_s, u"x.csv"_s, u"--format"_s, u"taobao"_s,
+        u"--pictures"_s, u"p"_s, u"--no-pictures"_s };
+    QTest::newRow("an extra argument") << QStringList { u"import"_s, u"x.csv"_s, u"y.csv"_s, u"--format"_s,
+        u"taobao"_s };
     QTest::newRow("import-dir with an unknown range")
-        << QStringList{u"import-dir"_s, u"d"_s, u"--format"_s, u"taobao"_s, u"--range"_s, u"some"_s};
-    QTest::newRow("import-dir without a folder") << QStringList{u"import-dir"_s, u"--format"_s, u"paipai"_s};
+        << QStringList { u"import-dir"_s, u"d"_s, u"--format"_s, u"taobao"_s, u"--range"_s, u"some"_s };
+    QTest::newRow("import-dir without a folder") << QStringList { u"import-dir"_s, u"--format"_s, u"paipai"_s };
 }
 
 void TestCliImport::usageErrors()
@@ -341,10 +340,10 @@ void TestCliImport::wholeBinary()
 {
     test::TestHome home;
     const QString file = writeShopFile(home, u"shop.csv"_s, taobaoFile(u"a"_s));
-    const QString broken = writeShopFile(home, u"pp.csv"_s, test::PaipaiFile({{{u"商品名称"_s, u"p"_s}}}));
-    for (const bool quiet : {true, false}) {
+    const QString broken = writeShopFile(home, u"pp.csv"_s, test::PaipaiFile({ { { u"商品名称"_s, u"p"_s } } }));
+    for (const bool quiet : { true, false }) {
         QProcess process;
-        QStringList args{u"--home"_s, home.path()};
+        QStringList args { u"--home"_s, home.path() };
         if (quiet)
             args << u"--quiet"_s;
         process.start(QStringLiteral(SHOPCSV_CLI_PATH),
@@ -372,7 +371,7 @@ void TestCliImport::convertTaobaoToPaipaiAndBack()
     home.writeFile(u"in/shop/q.tbi"_s, "q");
 
     const QString paipaiFile = home.file(u"out/pp.csv"_s);
-    const CliRun paipai = runCommandLine(home, {u"convert"_s, file, paipaiFile, u"--to"_s, u"paipai"_s});
+    const CliRun paipai = runCommandLine(home, { u"convert"_s, file, paipaiFile, u"--to"_s, u"paipai"_s });
     QCOMPARE(paipai.err, QString());
     QCOMPARE(paipai.status, 0);
     QCOMPARE(paipai.out, paipaiFile + u"\n"_s);
@@ -380,11 +379,11 @@ void TestCliImport::convertTaobaoToPaipaiAndBack()
     QVERIFY(QFileInfo(home.file(u"out/pp/q.jpg"_s)).isFile());
 
     // The source format is told by the file itself; Taobao pictures go into images.
-    const CliRun back =
-        runCommandLine(home, {u"convert"_s, paipaiFile, home.file(u"out/back.csv"_s), u"--to"_s, u"taobao4"_s});
+    const CliRun back
+        = runCommandLine(home, { u"convert"_s, paipaiFile, home.file(u"out/back.csv"_s), u"--to"_s, u"taobao4"_s });
     QCOMPARE(back.status, 0);
-    QCOMPARE(rows(home, u"select cName from Category order by cID"_s), (QStringList{u"shop"_s, u"pp"_s}));
-    QCOMPARE(rows(home, u"select 商品名称, 图片, 图片2 from PPData where cID = 2"_s), QStringList{u"帽子|p|q"_s});
+    QCOMPARE(rows(home, u"select cName from Category order by cID"_s), (QStringList { u"shop"_s, u"pp"_s }));
+    QCOMPARE(rows(home, u"select 商品名称, 图片, 图片2 from PPData where cID = 2"_s), QStringList { u"帽子|p|q"_s });
     QVERIFY(QFileInfo(home.file(u"out/images/p.tbi"_s)).isFile());
 }
 
@@ -394,17 +393,17 @@ void TestCliImport::convertRefusesAnExistingFile()
     const QString file = writeShopFile(home, u"in/shop.csv"_s, taobaoFile(u"a"_s));
     QDir(home.path()).mkpath(u"in/shop"_s);
     const QString out = home.writeFile(u"out.csv"_s, "keep me");
-    const CliRun refused = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s});
+    const CliRun refused = runCommandLine(home, { u"convert"_s, file, out, u"--to"_s, u"common"_s });
     QCOMPARE(refused.status, 1);
     QVERIFY(refused.err.contains(u"--overwrite"_s));
-    QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList{u"0"_s}); // nothing imported
+    QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList { u"0"_s }); // nothing imported
     QFile kept(out);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
     kept.close();
-    const CliRun replaced = runCommandLine(home, {u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s});
+    const CliRun replaced = runCommandLine(home, { u"convert"_s, file, out, u"--to"_s, u"common"_s, u"--overwrite"_s });
     QCOMPARE(replaced.status, 0);
-    QCOMPARE(runCommandLine(home, {u"convert"_s, file, out}).status, 2); // --to is required
+    QCOMPARE(runCommandLine(home, { u"convert"_s, file, out }).status, 2); // --to is required
 }
 
 // A category of the job list deleted before the run (here by another program,

@@ -242,8 +242,8 @@ void TestCliSafety::jobsSideBySide_data()
         << QStringList { u"export"_s, u"OUT"_s, u"--format"_s, u"taobao5"_s, u"--category"_s, u"OTHER"_s } << 3;
     QTest::newRow("an export of all categories")
         << QStringList { u"export"_s, u"OUT"_s, u"--format"_s, u"taobao5"_s, u"--category"_s, u"0"_s } << 3;
-    QTest::newRow("a short import")
-        << QStringList { u"import"_s, u"SHORT"_s, u"--format"_s, u"taobao"_s, u"--no-pictures"_s } << 2;
+    QTest::newRow("a short import") << QStringList { u"import"_s, u"SHORT"_s, u"--format"_s, u"taobao"_s,
+        u"--no-pictures"_s } << 2;
 }
 
 // A long Taobao 5 import has stored its first rows in the staging table when

@@ -1,9 +1,9 @@
+#include "TestHome.h"
 #include "config/AppHome.h"
 #include "store/DatabaseBootstrap.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/TDm.h"
-#include "TestHome.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -27,7 +27,7 @@ QStringList rows(TDm &dm, const QString &statement)
 {
     QSqlQuery query = dm.AdqExec();
     if (!query.exec(statement))
-        return {u"<failed>"_s};
+        return { u"<failed>"_s };
     QStringList out;
     while (query.next()) {
         QStringList cells;
@@ -65,20 +65,21 @@ void TestBootstrap::freshHomeGetsAllTables()
 
     QStringList names;
     QVERIFY(GetTableList(&names, &err));
-    QCOMPARE(names, (QStringList{u"Category"_s, u"DataType"_s, u"BaseData"_s, u"BabyData"_s, u"BabyNewData"_s,
-                                 u"PPData"_s, u"YAData"_s, u"ImFile"_s, u"ExFile"_s}));
+    QCOMPARE(names,
+        (QStringList { u"Category"_s, u"DataType"_s, u"BaseData"_s, u"BabyData"_s, u"BabyNewData"_s, u"PPData"_s,
+            u"YAData"_s, u"ImFile"_s, u"ExFile"_s }));
     QList<bool> exists;
     CheckTables(dm, names, &err, &exists);
     QCOMPARE(exists, QList<bool>(9, true));
 
     QCOMPARE(rows(dm, u"select tID, tName, tTableName from DataType order by tID"_s),
-             (QStringList{u"0|自定义CSV文件|BaseData"_s, u"1|淘宝助理CSV文件|BabyData"_s, u"2|拍拍助理CSV文件|PPData"_s,
-                          u"3|有啊助理CSV文件|YAData"_s, u"4|ShopEx数据文件|SEData"_s, u"5|EcShop数据文件|ESData"_s}));
+        (QStringList { u"0|自定义CSV文件|BaseData"_s, u"1|淘宝助理CSV文件|BabyData"_s, u"2|拍拍助理CSV文件|PPData"_s,
+            u"3|有啊助理CSV文件|YAData"_s, u"4|ShopEx数据文件|SEData"_s, u"5|EcShop数据文件|ESData"_s }));
 
     // A second start finds everything in place and changes nothing.
     TDm again;
     QVERIFY2(BootstrapStore(again, AppHome::databaseFile(), &err), qPrintable(err));
-    QCOMPARE(rows(again, u"select count(*) from DataType"_s), QStringList{u"6"_s});
+    QCOMPARE(rows(again, u"select count(*) from DataType"_s), QStringList { u"6"_s });
 }
 
 void TestBootstrap::tableColumnsInOrder_data()
@@ -87,14 +88,22 @@ void TestBootstrap::tableColumnsInOrder_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
-    QTest::newRow("Category") << "Category" << 6 << "cID" << "isVisible";
-    QTest::newRow("BaseData") << "BaseData" << 31 << "商品名称" << "TmpID";
-    QTest::newRow("BabyData") << "BabyData" << 56 << "宝贝名称" << "图片5";
-    QTest::newRow("BabyNewData") << "BabyNewData" << 53 << "宝贝名称" << "图片5";
-    QTest::newRow("PPData") << "PPData" << 50 << "id" << "选择";
-    QTest::newRow("YAData") << "YAData" << 46 << "id" << "选择";
-    QTest::newRow("ImFile") << "ImFile" << 7 << "id" << "cID";
-    QTest::newRow("ExFile") << "ExFile" << 7 << "id" << "cID";
+    QTest::newRow("Category") << "Category" << 6 << "cID"
+                              << "isVisible";
+    QTest::newRow("BaseData") << "BaseData" << 31 << "商品名称"
+                              << "TmpID";
+    QTest::newRow("BabyData") << "BabyData" << 56 << "宝贝名称"
+                              << "图片5";
+    QTest::newRow("BabyNewData") << "BabyNewData" << 53 << "宝贝名称"
+                                 << "图片5";
+    QTest::newRow("PPData") << "PPData" << 50 << "id"
+                            << "选择";
+    QTest::newRow("YAData") << "YAData" << 46 << "id"
+                            << "选择";
+    QTest::newRow("ImFile") << "ImFile" << 7 << "id"
+                            << "cID";
+    QTest::newRow("ExFile") << "ExFile" << 7 << "id"
+                            << "cID";
 }
 
 void TestBootstrap::tableColumnsInOrder()
@@ -126,7 +135,8 @@ void TestBootstrap::onlyMissingTablesAreMade()
         TDm dm;
         QString err;
         QVERIFY(BootstrapStore(dm, AppHome::databaseFile(), &err));
-        QVERIFY(dm.exec(u"insert into Category(cName, cImPath, pID, tID, isVisible) values('a', '', 0, 1, -1)"_s, &err));
+        QVERIFY(
+            dm.exec(u"insert into Category(cName, cImPath, pID, tID, isVisible) values('a', '', 0, 1, -1)"_s, &err));
         QVERIFY(dm.exec(u"drop table ExFile"_s, &err));
         QVERIFY(dm.exec(u"delete from DataType where tID = 5"_s, &err));
     }
@@ -134,9 +144,9 @@ void TestBootstrap::onlyMissingTablesAreMade()
     QString err;
     QVERIFY2(BootstrapStore(dm, AppHome::databaseFile(), &err), qPrintable(err));
     QCOMPARE(columnsOf(dm, u"ExFile"_s).size(), 7);
-    QCOMPARE(rows(dm, u"select cName, isVisible from Category"_s), QStringList{u"a|-1"_s});
+    QCOMPARE(rows(dm, u"select cName, isVisible from Category"_s), QStringList { u"a|-1"_s });
     // DataType existed: its rows are not refilled.
-    QCOMPARE(rows(dm, u"select count(*) from DataType"_s), QStringList{u"5"_s});
+    QCOMPARE(rows(dm, u"select count(*) from DataType"_s), QStringList { u"5"_s });
 }
 
 void TestBootstrap::tableNamesCompareWithoutCase()
@@ -154,7 +164,7 @@ void TestBootstrap::tableNamesCompareWithoutCase()
     QCOMPARE(exists.at(names.indexOf(u"ImFile"_s)), true);
     QCOMPARE(exists.count(true), 1);
     QVERIFY(CreateMissingTables(dm, names, &err));
-    QCOMPARE(columnsOf(dm, u"ImFile"_s), QStringList{u"x"_s}); // used unchanged
+    QCOMPARE(columnsOf(dm, u"ImFile"_s), QStringList { u"x"_s }); // used unchanged
 }
 
 void TestBootstrap::brokenDatabaseFile_data()
@@ -200,13 +210,13 @@ void TestBootstrap::storeConventions()
     insert.addBindValue(longName);
     insert.addBindValue(qint64(50012345678));
     QVERIFY(insert.exec());
-    QCOMPARE(rows(dm, u"select length(宝贝名称), 宝贝类目, 选择 from BabyData"_s),
-             QStringList{u"400|50012345678|0"_s});
+    QCOMPARE(
+        rows(dm, u"select length(宝贝名称), 宝贝类目, 选择 from BabyData"_s), QStringList { u"400|50012345678|0"_s });
     // Ids are never handed out twice, as with Jet's counter.
     QVERIFY(dm.exec(u"delete from BabyData"_s, &err));
     QVERIFY(dm.exec(u"insert into BabyData(宝贝名称) values('x')"_s, &err));
-    QCOMPARE(rows(dm, u"select ID from BabyData"_s), QStringList{u"2"_s});
-    QCOMPARE(rows(dm, u"pragma journal_mode"_s), QStringList{u"wal"_s});
+    QCOMPARE(rows(dm, u"select ID from BabyData"_s), QStringList { u"2"_s });
+    QCOMPARE(rows(dm, u"pragma journal_mode"_s), QStringList { u"wal"_s });
 }
 
 QTEST_GUILESS_MAIN(TestBootstrap)

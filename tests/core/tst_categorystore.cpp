@@ -1,8 +1,8 @@
+#include "TestStore.h"
 #include "store/CategoryStore.h"
 #include "store/CategoryTree.h"
 #include "store/MemoryCategoryTree.h"
 #include "store/StoreError.h"
-#include "TestStore.h"
 
 #include <QTest>
 
@@ -46,7 +46,7 @@ void TestCategoryStore::addFindAndShow()
     const qint64 second = AddCategory(store.dm, u"男装"_s, QString(), first, 1, true);
     QCOMPARE(second, first + 1);
     QCOMPARE(store.rows(u"select cName, cImPath, pID, tID, isVisible from Category order by cID"_s),
-             (QStringList{u"女装|/shop/女装|0|1|0"_s, u"男装||%1|1|-1"_s.arg(first)}));
+        (QStringList { u"女装|/shop/女装|0|1|0"_s, u"男装||%1|1|-1"_s.arg(first) }));
 
     QCOMPARE(FindCategoryByPath(store.dm, u"/shop/女装"_s), first); // hidden ones count
     QCOMPARE(FindCategoryByPath(store.dm, u"/shop/none"_s), -1);
@@ -56,11 +56,11 @@ void TestCategoryStore::addFindAndShow()
 
     UpdateCategory(store.dm, QString::number(second), u"童装"_s, u"/x"_s, 3);
     QCOMPARE(store.rows(u"select cName, cImPath, tID from Category where cID = %1"_s.arg(second)),
-             QStringList{u"童装|/x|3"_s});
+        QStringList { u"童装|/x|3"_s });
 
     const qint64 copy = CopyCategory(store.dm, u"童装"_s, u"/x"_s, 2);
     QCOMPARE(store.rows(u"select cName, cImPath, pID, tID, isVisible from Category where cID = %1"_s.arg(copy)),
-             QStringList{u"童装|/x|0|2|-1"_s});
+        QStringList { u"童装|/x|0|2|-1"_s });
 }
 
 void TestCategoryStore::quotesAreStoredUnchanged_data()
@@ -90,7 +90,7 @@ void TestCategoryStore::descendantOrder()
     for (int id = 1; id <= 20; ++id) {
         const int parent = id == 5 || id == 9 ? 1 : id == 12 ? 5 : id == 20 ? 9 : 100;
         store.exec(u"insert into Category(cID, cName, cImPath, pID, tID, isVisible) values(?, 'c', '', ?, 1, 0)"_s,
-                   {id, parent});
+            { id, parent });
     }
     QCOMPARE(GetDescendantIds(store.dm, u"1"_s), u"5,9,12,20"_s);
     QCOMPARE(GetCategoryIdList(store.dm, u"1"_s), u"1,5,9,12,20"_s);
@@ -139,10 +139,10 @@ void TestCategoryStore::treeLoadHidesSubtrees()
     MemoryCategoryTree tree;
     store.dm.FirstRootCategoryID = -5;
     LoadCategoryTree(store.dm, tree, nullptr);
-    QCOMPARE(tree.outline(), (QStringList{u"A | /in/A"_s, u"  A1"_s, u"    A1x"_s, u"B"_s}));
+    QCOMPARE(tree.outline(), (QStringList { u"A | /in/A"_s, u"  A1"_s, u"    A1x"_s, u"B"_s }));
     QCOMPARE(store.dm.FirstRootCategoryID, a);
     const auto *a1x = MemoryCategoryTree::item(tree.find(a1))->children.at(0).get();
-    QCOMPARE(a1x->record->AncestorIDs, (QList<qint64>{0, a, a1}));
+    QCOMPARE(a1x->record->AncestorIDs, (QList<qint64> { 0, a, a1 }));
     QCOMPARE(a1x->image, CategoryNodeSink::ChildImage);
     QCOMPARE(MemoryCategoryTree::item(tree.find(b))->selectedImage, CategoryNodeSink::TopSelectedImage);
 
@@ -164,11 +164,11 @@ void TestCategoryStore::treeNodeCommands()
     const qint64 top = AddCategoryNode(store.dm, u"新分类"_s, tree, nullptr);
     const qint64 child = AddCategoryNode(store.dm, u"子分类"_s, tree, tree.find(imported));
     QVERIFY(MemoryCategoryTree::item(tree.find(imported))->expanded);
-    QCOMPARE(tree.outline(), (QStringList{u"导入 | /in/导入"_s, u"  子分类"_s, u"新分类"_s}));
-    QCOMPARE(store.rows(u"select cName, pID, tID, isVisible from Category where cID in (%1, %2) order by cID"_s
-                            .arg(top)
-                            .arg(child)),
-             (QStringList{u"新分类|0|1|-1"_s, u"子分类|%1|1|-1"_s.arg(imported)}));
+    QCOMPARE(tree.outline(), (QStringList { u"导入 | /in/导入"_s, u"  子分类"_s, u"新分类"_s }));
+    QCOMPARE(
+        store.rows(u"select cName, pID, tID, isVisible from Category where cID in (%1, %2) order by cID"_s.arg(top).arg(
+            child)),
+        (QStringList { u"新分类|0|1|-1"_s, u"子分类|%1|1|-1"_s.arg(imported) }));
 
     // Renaming stores no import path, and the caption shows none at once.
     RenameCategoryNode(store.dm, QString::number(imported), u"改名"_s, tree); // nothing selected: no change
@@ -177,8 +177,8 @@ void TestCategoryStore::treeNodeCommands()
     RenameCategoryNode(store.dm, QString::number(imported), u"改名"_s, tree);
     QCOMPARE(MemoryCategoryTree::item(tree.find(imported))->caption, u"改名"_s);
     QVERIFY(MemoryCategoryTree::item(tree.find(imported))->record->ImPath.isEmpty());
-    QCOMPARE(store.rows(u"select cName, cImPath from Category where cID = %1"_s.arg(imported)),
-             QStringList{u"改名|"_s});
+    QCOMPARE(
+        store.rows(u"select cName, cImPath from Category where cID = %1"_s.arg(imported)), QStringList { u"改名|"_s });
     ClearCategoryTree(tree, false);
     LoadCategoryTree(store.dm, tree, nullptr);
     QCOMPARE(tree.outline().constFirst(), u"改名"_s);
@@ -189,18 +189,18 @@ void TestCategoryStore::comboLists()
     test::TestStore store;
     RecordingCombo empty;
     FillCategoryCombo(store.dm, empty, true, false);
-    QCOMPARE(empty.texts, QStringList{u"全部分类"_s});
-    QCOMPARE(empty.ids, QList<qint64>{0});
+    QCOMPARE(empty.texts, QStringList { u"全部分类"_s });
+    QCOMPARE(empty.ids, QList<qint64> { 0 });
 
     const qint64 a = store.addCategory(u"A"_s, 0, true, u"/p"_s);
     store.addCategory(u"A1"_s, a);
     store.addCategory(u"hidden"_s, 0, false);
     RecordingCombo all;
     FillCategoryCombo(store.dm, all, true, false);
-    QCOMPARE(all.texts, (QStringList{u"A | /p"_s, u"A1"_s, u"全部分类"_s}));
+    QCOMPARE(all.texts, (QStringList { u"A | /p"_s, u"A1"_s, u"全部分类"_s }));
     RecordingCombo top;
     FillCategoryCombo(store.dm, top, false, true);
-    QCOMPARE(top.texts, QStringList{u"A | /p"_s});
+    QCOMPARE(top.texts, QStringList { u"A | /p"_s });
 }
 
 void TestCategoryStore::deleteCategoriesAndItems()
@@ -209,20 +209,20 @@ void TestCategoryStore::deleteCategoriesAndItems()
     const qint64 a = store.addCategory(u"A"_s);
     const qint64 a1 = store.addCategory(u"A1"_s, a);
     const qint64 other = store.addCategory(u"B"_s);
-    for (const qint64 c : {a, a1, other}) {
-        store.exec(u"insert into BaseData(商品名称, cID) values('x', ?)"_s, {c});
-        store.exec(u"insert into BabyData(宝贝名称, cID) values('x', ?)"_s, {c});
-        store.exec(u"insert into PPData(商品名称, cID) values('x', ?)"_s, {c});
-        store.exec(u"insert into YAData(商品名称, cID) values('x', ?)"_s, {c});
-        store.exec(u"insert into BabyNewData(宝贝名称, cID) values('x', ?)"_s, {c});
+    for (const qint64 c : { a, a1, other }) {
+        store.exec(u"insert into BaseData(商品名称, cID) values('x', ?)"_s, { c });
+        store.exec(u"insert into BabyData(宝贝名称, cID) values('x', ?)"_s, { c });
+        store.exec(u"insert into PPData(商品名称, cID) values('x', ?)"_s, { c });
+        store.exec(u"insert into YAData(商品名称, cID) values('x', ?)"_s, { c });
+        store.exec(u"insert into BabyNewData(宝贝名称, cID) values('x', ?)"_s, { c });
     }
     DeleteCategoryItems(store.dm, QString::number(a1));
     QCOMPARE(store.value(u"select count(*) from BaseData"_s), u"2"_s);
 
     DeleteCategories(store.dm, GetCategoryIdList(store.dm, QString::number(a)));
-    QCOMPARE(store.rows(u"select cID from Category"_s), QStringList{QString::number(other)});
-    for (const QString &table : {u"BaseData"_s, u"BabyData"_s, u"PPData"_s, u"YAData"_s})
-        QCOMPARE(store.rows(u"select cID from %1"_s.arg(table)), QStringList{QString::number(other)});
+    QCOMPARE(store.rows(u"select cID from Category"_s), QStringList { QString::number(other) });
+    for (const QString &table : { u"BaseData"_s, u"BabyData"_s, u"PPData"_s, u"YAData"_s })
+        QCOMPARE(store.rows(u"select cID from %1"_s.arg(table)), QStringList { QString::number(other) });
     QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"3"_s); // staging is never touched
 }
 

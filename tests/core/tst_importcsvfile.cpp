@@ -38,7 +38,7 @@ struct Run
 
 // Writes text as a shop file below the home folder and imports it into a new category.
 Run importText(test::TestStore &store, const QString &relativePath, const QString &text, ShopFormat format,
-               const PictureImport &pictures = {}, ProgressSink *progress = nullptr)
+    const PictureImport &pictures = {}, ProgressSink *progress = nullptr)
 {
     Run run;
     run.format = format;
@@ -190,10 +190,10 @@ void TestImportCsvFile::valueConversion()
     QFETCH(QString, raw);
     QFETCH(QString, stored);
     test::TestStore store;
-    const Run run = importText(store, u"shop.csv"_s, test::Taobao4File({{{u"宝贝名称"_s, u"a"_s}, {caption, raw}}}),
-                               ShopFormat::Taobao4);
+    const Run run = importText(store, u"shop.csv"_s,
+        test::Taobao4File({ { { u"宝贝名称"_s, u"a"_s }, { caption, raw } } }), ShopFormat::Taobao4);
     QVERIFY2(run.ok, qPrintable(run.error));
-    QCOMPARE(store.rows(u"select "_s + caption + u" from BabyData"_s), QStringList{stored});
+    QCOMPARE(store.rows(u"select "_s + caption + u" from BabyData"_s), QStringList { stored });
 }
 
 // The store's column list follows the file's columns, also where a caption is missing.
@@ -204,37 +204,34 @@ void TestImportCsvFile::columnPositions_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("stored");
 
-    const test::ShopValues taobao{{u"宝贝名称"_s, u"a"_s}, {u"保修"_s, u"1"_s}, {u"闪电发货"_s, u"2"_s},
-                                  {u"自动重发"_s, u"3"_s}, {u"宝贝链接"_s, u"http://x"_s}};
+    const test::ShopValues taobao { { u"宝贝名称"_s, u"a"_s }, { u"保修"_s, u"1"_s }, { u"闪电发货"_s, u"2"_s },
+        { u"自动重发"_s, u"3"_s }, { u"宝贝链接"_s, u"http://x"_s } };
     QStringList noLightning = test::Taobao4Captions();
     noLightning.removeOne(u"闪电发货"_s);
     const QString taobaoQuery = u"select 宝贝名称, 保修, 闪电发货, 自动重发, 宝贝链接, 选择 from BabyData"_s;
-    QTest::newRow("taobao 4") << int(ShopFormat::Taobao4) << test::Taobao4File({taobao}) << taobaoQuery
+    QTest::newRow("taobao 4") << int(ShopFormat::Taobao4) << test::Taobao4File({ taobao }) << taobaoQuery
                               << u"a|1|2|3|http://x|0"_s;
-    QTest::newRow("taobao 4 without 闪电发货")
-        << int(ShopFormat::Taobao4) << test::Taobao4File({taobao}, noLightning) << taobaoQuery
-        << u"a|1|<null>|3|http://x|0"_s;
+    QTest::newRow("taobao 4 without 闪电发货") << int(ShopFormat::Taobao4) << test::Taobao4File({ taobao }, noLightning)
+                                               << taobaoQuery << u"a|1|<null>|3|http://x|0"_s;
 
-    const test::ShopValues paipai{{u"商品名称"_s, u"p"_s}, {u"市场价格"_s, u"8"_s}, {u"市场价"_s, u"8"_s},
-                                  {u"购买限制"_s, u"9"_s}, {u"版本"_s, u"\"拍拍助理2013 [100]\""_s},
-                                  {u"7天免邮包退"_s, u"1"_s}};
+    const test::ShopValues paipai { { u"商品名称"_s, u"p"_s }, { u"市场价格"_s, u"8"_s }, { u"市场价"_s, u"8"_s },
+        { u"购买限制"_s, u"9"_s }, { u"版本"_s, u"\"拍拍助理2013 [100]\""_s }, { u"7天免邮包退"_s, u"1"_s } };
     QStringList withoutMarketPrice = test::PaipaiCaptions();
     withoutMarketPrice.removeOne(u"市场价格"_s);
     // The older layout: 市场价 for 市场价格, and nothing after 版本.
     QStringList older = test::PaipaiCaptions().mid(0, test::PaipaiCaptions().indexOf(u"版本"_s) + 1);
     older.replace(older.indexOf(u"市场价格"_s), u"市场价"_s);
     const QString paipaiQuery = u"select 商品名称, 市场价格, 购买限制, 版本, [7天免邮包退] from PPData"_s;
-    QTest::newRow("paipai") << int(ShopFormat::Paipai) << test::PaipaiFile({paipai}) << paipaiQuery
+    QTest::newRow("paipai") << int(ShopFormat::Paipai) << test::PaipaiFile({ paipai }) << paipaiQuery
                             << u"p|8|9|拍拍助理2013 [100]|1"_s;
     QTest::newRow("paipai without 市场价格")
-        << int(ShopFormat::Paipai) << test::PaipaiFile({paipai}, withoutMarketPrice) << paipaiQuery
+        << int(ShopFormat::Paipai) << test::PaipaiFile({ paipai }, withoutMarketPrice) << paipaiQuery
         << u"p|<null>|9|拍拍助理2013 [100]|1"_s;
-    QTest::newRow("older paipai with 市场价")
-        << int(ShopFormat::Paipai) << test::PaipaiFile({paipai}, older) << paipaiQuery
-        << u"p|8|9|拍拍助理2013 [100]|<null>"_s;
+    QTest::newRow("older paipai with 市场价") << int(ShopFormat::Paipai) << test::PaipaiFile({ paipai }, older)
+                                              << paipaiQuery << u"p|8|9|拍拍助理2013 [100]|<null>"_s;
 
-    const test::ShopValues taobao5{{u"宝贝名称"_s, u"t"_s}, {u"出售方式"_s, u"1"_s}, {u"本地ID"_s, u"4"_s},
-                                   {u"食品专项"_s, u"5"_s}};
+    const test::ShopValues taobao5 { { u"宝贝名称"_s, u"t"_s }, { u"出售方式"_s, u"1"_s }, { u"本地ID"_s, u"4"_s },
+        { u"食品专项"_s, u"5"_s } };
     const QString taobao5Query = u"select 宝贝名称, 出售方式, 本地ID, 食品专项, 选择 from BabyNewData"_s;
     QTest::newRow("taobao 5") << int(ShopFormat::Taobao4) << test::Taobao5File({ taobao5 }) << taobao5Query
                               << u"t|1|4|5|0"_s;
@@ -272,10 +269,10 @@ void TestImportCsvFile::columnPositions()
     test::TestStore store;
     const Run run = importText(store, u"shop.csv"_s, text, ShopFormat(format));
     QVERIFY2(run.ok, qPrintable(run.error));
-    QCOMPARE(store.rows(query), QStringList{stored});
-    QCOMPARE(store.value(u"select count(*) from "_s + tableOf(run.format) + u" where cID = "_s
-                         + QString::number(run.category)),
-             u"1"_s);
+    QCOMPARE(store.rows(query), QStringList { stored });
+    QCOMPARE(store.value(
+                 u"select count(*) from "_s + tableOf(run.format) + u" where cID = "_s + QString::number(run.category)),
+        u"1"_s);
 }
 
 void TestImportCsvFile::taobaoDescriptions_data()
@@ -291,9 +288,9 @@ void TestImportCsvFile::taobaoDescriptions()
     QFETCH(int, format);
     test::TestStore store;
     const QString same = u"\"<p>宝贝 \"\"好\"\"</p>\""_s;
-    const QList<test::ShopValues> records{{{u"宝贝名称"_s, u"a"_s}, {u"宝贝描述"_s, same}},
-                                          {{u"宝贝名称"_s, u"b"_s}, {u"宝贝描述"_s, same}},
-                                          {{u"宝贝名称"_s, u"c"_s}, {u"宝贝描述"_s, QString()}}};
+    const QList<test::ShopValues> records { { { u"宝贝名称"_s, u"a"_s }, { u"宝贝描述"_s, same } },
+        { { u"宝贝名称"_s, u"b"_s }, { u"宝贝描述"_s, same } },
+        { { u"宝贝名称"_s, u"c"_s }, { u"宝贝描述"_s, QString() } } };
     const Run run = importText(store, u"shop.csv"_s, fileOf(ShopFormat(format), records), ShopFormat::Taobao4);
     QVERIFY2(run.ok, qPrintable(run.error));
     QCOMPARE(run.format, ShopFormat(format));
@@ -307,8 +304,8 @@ void TestImportCsvFile::taobaoDescriptions()
         QVERIFY2(guidName.match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
     }
     // Doubled quotes become single ones; the text goes out in GB18030 with CR LF.
-    const QByteArray described = QByteArray("<p>") + QByteArray("\xB1\xA6\xB1\xB4") + " \""
-                                 + QByteArray("\xBA\xC3") + "\"</p>\r\n";
+    const QByteArray described
+        = QByteArray("<p>") + QByteArray("\xB1\xA6\xB1\xB4") + " \"" + QByteArray("\xBA\xC3") + "\"</p>\r\n";
     QCOMPARE(readAll(paths.at(0)), described);
     QCOMPARE(readAll(paths.at(1)), described);
     QCOMPARE(readAll(paths.at(2)), QByteArray("\r\n"));
@@ -327,22 +324,22 @@ void TestImportCsvFile::taobaoPictures_data()
     const int taobao5 = int(ShopFormat::Taobao5);
     QTest::newRow("taobao 4: flag 0 is the main picture")
         << taobao4 << true << u"a:0:0:x;b:1:0:x;"_s << u"a|<null>|<null>|<null>|<null>"_s
-        << QStringList{u"a.jpg"_s, u"b.jpg"_s};
+        << QStringList { u"a.jpg"_s, u"b.jpg"_s };
     QTest::newRow("taobao 5: flag 1 is the main picture")
         << taobao5 << true << u"a:0:0:x;b:1:0:x;"_s << u"b|<null>|<null>|<null>|<null>"_s
-        << QStringList{u"a.jpg"_s, u"b.jpg"_s};
-    QTest::newRow("pictures off") << taobao4 << false << u"a:0:0:x;b:1:0:x;"_s << none << QStringList{};
+        << QStringList { u"a.jpg"_s, u"b.jpg"_s };
+    QTest::newRow("pictures off") << taobao4 << false << u"a:0:0:x;b:1:0:x;"_s << none << QStringList {};
     QTest::newRow("the first five main pictures")
         << taobao5 << true << u"p1:1:0:;p2:1:1:;p3:2:2:;p4:1:3:;p5:1:4:;p6:1:5:;p7:1:6:;"_s << u"p1|p2|p4|p5|p6"_s
-        << QStringList{u"p1.jpg"_s, u"p2.jpg"_s, u"p3.jpg"_s, u"p4.jpg"_s, u"p5.jpg"_s, u"p6.jpg"_s, u"p7.jpg"_s};
+        << QStringList { u"p1.jpg"_s, u"p2.jpg"_s, u"p3.jpg"_s, u"p4.jpg"_s, u"p5.jpg"_s, u"p6.jpg"_s, u"p7.jpg"_s };
     QTest::newRow("a missing picture is passed over")
-        << taobao4 << true << u"a:0:0:;gone:0:1:;"_s << u"a|gone|<null>|<null>|<null>"_s << QStringList{u"a.jpg"_s};
+        << taobao4 << true << u"a:0:0:;gone:0:1:;"_s << u"a|gone|<null>|<null>|<null>"_s << QStringList { u"a.jpg"_s };
     QTest::newRow("entries of another shape are ignored")
         << taobao4 << true << u"b;a:x:0:;p1:0:0:"_s << u"p1|<null>|<null>|<null>|<null>"_s
-        << QStringList{u"p1.jpg"_s};
+        << QStringList { u"p1.jpg"_s };
     QTest::newRow("names that leave their folder are passed over")
         << taobao5 << true << u"../up:1:0:;sub/b:1:1:;/abs:1:2:;..:1:3:;a:1:4:"_s << u"../up|sub/b|/abs|..|a"_s
-        << QStringList{u"a.jpg"_s};
+        << QStringList { u"a.jpg"_s };
 }
 
 void TestImportCsvFile::taobaoPictures()
@@ -353,20 +350,20 @@ void TestImportCsvFile::taobaoPictures()
     QFETCH(QString, columns);
     QFETCH(QStringList, copied);
     test::TestStore store;
-    for (const QString &name : {u"a"_s, u"b"_s, u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s, u"p5"_s, u"p6"_s, u"p7"_s,
-                                u"sub/b"_s})
+    for (const QString &name :
+        { u"a"_s, u"b"_s, u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s, u"p5"_s, u"p6"_s, u"p7"_s, u"sub/b"_s })
         store.home.writeFile(u"in/shop/"_s + name + u".tbi"_s, name.toUtf8());
     store.home.writeFile(u"in/up.tbi"_s, "up");
     store.home.writeFile(u"abs.tbi"_s, "abs");
 
-    const PictureImport import{pictures, store.home.file(u"in/shop"_s), store.home.file(u"images"_s)};
+    const PictureImport import { pictures, store.home.file(u"in/shop"_s), store.home.file(u"images"_s) };
     const Run run = importText(store, u"in/shop.csv"_s,
-                               fileOf(ShopFormat(format), {{{u"宝贝名称"_s, u"a"_s}, {u"新图片"_s, list}}}),
-                               ShopFormat::Taobao4, import);
+        fileOf(ShopFormat(format), { { { u"宝贝名称"_s, u"a"_s }, { u"新图片"_s, list } } }), ShopFormat::Taobao4,
+        import);
     QVERIFY2(run.ok, qPrintable(run.error));
     QCOMPARE(store.rows(u"select 图片1, 图片2, 图片3, 图片4, 图片5 from "_s + tableOf(ShopFormat(format))),
-             QStringList{columns});
-    QCOMPARE(store.rows(u"select 新图片 from "_s + tableOf(ShopFormat(format))), QStringList{list});
+        QStringList { columns });
+    QCOMPARE(store.rows(u"select 新图片 from "_s + tableOf(ShopFormat(format))), QStringList { list });
     QCOMPARE(filesBelow(store.home.file(u"images"_s)), copied);
     for (const QString &name : copied)
         QCOMPARE(readAll(store.home.file(u"images/"_s + name)), QFileInfo(name).completeBaseName().toUtf8());
@@ -390,14 +387,14 @@ void TestImportCsvFile::surplusValuesFillPictureColumns()
     QFETCH(bool, pictures);
     QFETCH(QString, columns);
     test::TestStore store;
-    const QStringList captions = test::Taobao4Captions() + QStringList{u"x1"_s, u"x2"_s};
-    const QString text = test::Taobao4File({{{u"宝贝名称"_s, u"n"_s}, {u"新图片"_s, u"a:0:0:;"_s},
-                                             {u"x1"_s, u"s1"_s}, {u"x2"_s, u"s2"_s}}},
-                                           captions);
-    const PictureImport import{pictures, store.home.file(u"shop"_s), store.home.file(u"images"_s)};
+    const QStringList captions = test::Taobao4Captions() + QStringList { u"x1"_s, u"x2"_s };
+    const QString text = test::Taobao4File(
+        { { { u"宝贝名称"_s, u"n"_s }, { u"新图片"_s, u"a:0:0:;"_s }, { u"x1"_s, u"s1"_s }, { u"x2"_s, u"s2"_s } } },
+        captions);
+    const PictureImport import { pictures, store.home.file(u"shop"_s), store.home.file(u"images"_s) };
     const Run run = importText(store, u"shop.csv"_s, text, ShopFormat::Taobao4, import);
     QVERIFY2(run.ok, qPrintable(run.error));
-    QCOMPARE(store.rows(u"select 图片1, 图片2, 图片3 from BabyData"_s), QStringList{columns});
+    QCOMPARE(store.rows(u"select 图片1, 图片2, 图片3 from BabyData"_s), QStringList { columns });
 }
 
 void TestImportCsvFile::paipaiPictures_data()
@@ -407,15 +404,15 @@ void TestImportCsvFile::paipaiPictures_data()
     QTest::addColumn<QString>("columns");
     QTest::addColumn<QStringList>("copied");
 
-    const QStringList names{u"a.jpg"_s, u"sub/b.png"_s, u"a.b.gif"_s, QString(), u"gone.jpg"_s};
+    const QStringList names { u"a.jpg"_s, u"sub/b.png"_s, u"a.b.gif"_s, QString(), u"gone.jpg"_s };
     QTest::newRow("pictures off: the names keep their extension")
-        << false << names << u"a.jpg|sub/b.png|a.b.gif||gone.jpg"_s << QStringList{};
+        << false << names << u"a.jpg|sub/b.png|a.b.gif||gone.jpg"_s << QStringList {};
     QTest::newRow("pictures on: the names lose it")
-        << true << names << u"a|sub/b|a.b||gone"_s << QStringList{u"a.b.gif"_s, u"a.jpg"_s, u"sub/b.png"_s};
+        << true << names << u"a|sub/b|a.b||gone"_s << QStringList { u"a.b.gif"_s, u"a.jpg"_s, u"sub/b.png"_s };
     // An absolute path is one that names a real file, to show it is not read.
     QTest::newRow("names that leave their folder are passed over")
-        << true << QStringList{u"../up.jpg"_s, u"sub/../../up.jpg"_s, u"ABS"_s, u"C:\\a.jpg"_s, u"a.jpg"_s}
-        << u"../up|sub/../../up|ABS|C:\\a|a"_s << QStringList{u"a.jpg"_s};
+        << true << QStringList { u"../up.jpg"_s, u"sub/../../up.jpg"_s, u"ABS"_s, u"C:\\a.jpg"_s, u"a.jpg"_s }
+        << u"../up|sub/../../up|ABS|C:\\a|a"_s << QStringList { u"a.jpg"_s };
 }
 
 void TestImportCsvFile::paipaiPictures()
@@ -425,7 +422,7 @@ void TestImportCsvFile::paipaiPictures()
     QFETCH(QString, columns);
     QFETCH(QStringList, copied);
     test::TestStore store;
-    for (const QString &name : {u"a.jpg"_s, u"sub/b.png"_s, u"a.b.gif"_s})
+    for (const QString &name : { u"a.jpg"_s, u"sub/b.png"_s, u"a.b.gif"_s })
         store.home.writeFile(u"in/shop/"_s + name, name.toUtf8());
     store.home.writeFile(u"in/up.jpg"_s, "up");
     const QString absolute = store.home.writeFile(u"abs/p.jpg"_s, "abs");
@@ -435,14 +432,14 @@ void TestImportCsvFile::paipaiPictures()
         columns.replace(u"ABS"_s, absolute.chopped(4));
     }
 
-    test::ShopValues record{{u"商品名称"_s, u"p"_s}};
-    const QStringList pictureCaptions{u"图片"_s, u"图片2"_s, u"图片3"_s, u"图片4"_s, u"图片5"_s};
+    test::ShopValues record { { u"商品名称"_s, u"p"_s } };
+    const QStringList pictureCaptions { u"图片"_s, u"图片2"_s, u"图片3"_s, u"图片4"_s, u"图片5"_s };
     for (qsizetype i = 0; i < pictureCaptions.size(); ++i)
         record.insert(pictureCaptions.at(i), names.at(i));
-    const PictureImport import{pictures, store.home.file(u"in/shop"_s), store.home.file(u"images"_s)};
-    const Run run = importText(store, u"in/shop.csv"_s, test::PaipaiFile({record}), ShopFormat::Paipai, import);
+    const PictureImport import { pictures, store.home.file(u"in/shop"_s), store.home.file(u"images"_s) };
+    const Run run = importText(store, u"in/shop.csv"_s, test::PaipaiFile({ record }), ShopFormat::Paipai, import);
     QVERIFY2(run.ok, qPrintable(run.error));
-    QCOMPARE(store.rows(u"select 图片, 图片2, 图片3, 图片4, 图片5 from PPData"_s), QStringList{columns});
+    QCOMPARE(store.rows(u"select 图片, 图片2, 图片3, 图片4, 图片5 from PPData"_s), QStringList { columns });
     QCOMPARE(filesBelow(store.home.file(u"images"_s)), copied);
     for (const QString &name : copied)
         QCOMPARE(readAll(store.home.file(u"images/"_s + name)), name.toUtf8());
@@ -455,17 +452,17 @@ void TestImportCsvFile::paipaiPicturesOnceForARecordOfSeveralLines()
 {
     test::TestStore store;
     store.home.writeFile(u"shop/a.b.jpg"_s, "x");
-    const QStringList values = test::ShopLine(test::PaipaiCaptions(), {{u"商品名称"_s, u"p"_s},
-                                                                        {u"图片"_s, u"a.b.jpg"_s},
-                                                                        {u"商家编码"_s, u"sku"_s}})
-                                   .split(u'\t');
+    const QStringList values = test::ShopLine(test::PaipaiCaptions(),
+        { { u"商品名称"_s, u"p"_s }, { u"图片"_s, u"a.b.jpg"_s },
+            { u"商家编码"_s,
+                u"sku"_s } }).split(u'\t');
     const qsizetype cut = test::PaipaiCaptions().indexOf(u"图片"_s) + 1;
     const QString text = test::PaipaiCaptions().join(u'\t') + u"\r\n"_s + values.mid(0, cut).join(u'\t') + u"\r\n"_s
-                         + values.mid(cut).join(u'\t') + u"\r\n"_s;
-    const PictureImport import{true, store.home.file(u"shop"_s), store.home.file(u"images"_s)};
+        + values.mid(cut).join(u'\t') + u"\r\n"_s;
+    const PictureImport import { true, store.home.file(u"shop"_s), store.home.file(u"images"_s) };
     const Run run = importText(store, u"shop.csv"_s, text, ShopFormat::Paipai, import);
     QVERIFY2(run.ok, qPrintable(run.error));
-    QCOMPARE(store.rows(u"select 商品名称, 图片, 商家编码 from PPData"_s), QStringList{u"p|a.b|sku"_s});
+    QCOMPARE(store.rows(u"select 商品名称, 图片, 商家编码 from PPData"_s), QStringList { u"p|a.b|sku"_s });
     QVERIFY(QFileInfo(store.home.file(u"images/a.b.jpg"_s)).isFile());
 }
 
@@ -477,16 +474,17 @@ void TestImportCsvFile::paipaiDescriptions_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QStringList>("files");
 
-    QTest::newRow("a description text") << QStringList{u"\"<p>说明 \"\"x\"\"</p>\""_s}
-                                        << QStringList{u"{guid}:<p>\xcb\xb5\xc3\xf7 \"x\"</p>\r\n"_s};
-    QTest::newRow("an empty text") << QStringList{QString()} << QStringList{u"{guid}:\r\n"_s};
-    QTest::newRow("an absolute path") << QStringList{u"DIR/page.htm"_s} << QStringList{u"page.htm:PAGE"_s};
+    QTest::newRow("a description text") << QStringList { u"\"<p>说明 \"\"x\"\"</p>\""_s }
+                                        << QStringList { u"{guid}:<p>\xcb\xb5\xc3\xf7 \"x\"</p>\r\n"_s };
+    QTest::newRow("an empty text") << QStringList { QString() } << QStringList { u"{guid}:\r\n"_s };
+    QTest::newRow("an absolute path") << QStringList { u"DIR/page.htm"_s } << QStringList { u"page.htm:PAGE"_s };
     QTest::newRow("a bare name in the folder named like the file")
-        << QStringList{u"d.html"_s, u"d.html"_s} << QStringList{u"d.html:D"_s, u"d0.html:D"_s};
-    QTest::newRow("a bare name that is missing") << QStringList{u"none.htm"_s} << QStringList{QString()};
-    QTest::newRow("an absolute path that is missing") << QStringList{u"DIR/none.htm"_s} << QStringList{QString()};
-    QTest::newRow("a folder named like a page") << QStringList{u"DIR/folder.htm"_s} << QStringList{QString()};
-    QTest::newRow("an upper-case extension is text") << QStringList{u"d.HTM"_s} << QStringList{u"{guid}:d.HTM\r\n"_s};
+        << QStringList { u"d.html"_s, u"d.html"_s } << QStringList { u"d.html:D"_s, u"d0.html:D"_s };
+    QTest::newRow("a bare name that is missing") << QStringList { u"none.htm"_s } << QStringList { QString() };
+    QTest::newRow("an absolute path that is missing") << QStringList { u"DIR/none.htm"_s } << QStringList { QString() };
+    QTest::newRow("a folder named like a page") << QStringList { u"DIR/folder.htm"_s } << QStringList { QString() };
+    QTest::newRow("an upper-case extension is text")
+        << QStringList { u"d.HTM"_s } << QStringList { u"{guid}:d.HTM\r\n"_s };
 }
 
 void TestImportCsvFile::paipaiDescriptions()
@@ -501,7 +499,7 @@ void TestImportCsvFile::paipaiDescriptions()
 
     QList<test::ShopValues> records;
     for (QString value : values)
-        records.append({{u"商品名称"_s, u"p"_s}, {u"商品详情"_s, value.replace(u"DIR"_s, elsewhere)}});
+        records.append({ { u"商品名称"_s, u"p"_s }, { u"商品详情"_s, value.replace(u"DIR"_s, elsewhere) } });
     const Run run = importText(store, u"in/shop.csv"_s, test::PaipaiFile(records), ShopFormat::Paipai);
     QVERIFY2(run.ok, qPrintable(run.error));
 
@@ -607,25 +605,24 @@ void TestImportCsvFile::lastRow_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
 
-    for (const ShopFormat format : {ShopFormat::Taobao4, ShopFormat::Taobao5, ShopFormat::Paipai}) {
+    for (const ShopFormat format : { ShopFormat::Taobao4, ShopFormat::Taobao5, ShopFormat::Paipai }) {
         const QString nameCaption = nameCaptionOf(format);
         const QByteArray tag = format == ShopFormat::Taobao4 ? "taobao 4"
-                               : format == ShopFormat::Taobao5 ? "taobao 5"
-                                                               : "paipai";
-        const auto named = [&](const QString &name) { return test::ShopValues{{nameCaption, name}}; };
+            : format == ShopFormat::Taobao5                  ? "taobao 5"
+                                                             : "paipai";
+        const auto named = [&](const QString &name) { return test::ShopValues { { nameCaption, name } }; };
         QTest::addRow("%s: a blank line at the end stores no empty row", tag.constData())
-            << int(format) << fileOf(format, {named(u"a"_s)}) + u"\r\n"_s << QStringList{u"a"_s};
-        QTest::addRow("%s: only the header", tag.constData()) << int(format) << fileOf(format, {}) << QStringList{};
+            << int(format) << fileOf(format, { named(u"a"_s) }) + u"\r\n"_s << QStringList { u"a"_s };
+        QTest::addRow("%s: only the header", tag.constData()) << int(format) << fileOf(format, {}) << QStringList {};
         QTest::addRow("%s: a row without a name inside the file is kept", tag.constData())
-            << int(format) << fileOf(format, {named(u"a"_s), named(QString()), named(u"b"_s)})
-            << QStringList{u"a"_s, QString(), u"b"_s};
+            << int(format) << fileOf(format, { named(u"a"_s), named(QString()), named(u"b"_s) })
+            << QStringList { u"a"_s, QString(), u"b"_s };
         QTest::addRow("%s: the last row without a name is dropped", tag.constData())
-            << int(format) << fileOf(format, {named(u"a"_s), named(QString())}) << QStringList{u"a"_s};
+            << int(format) << fileOf(format, { named(u"a"_s), named(QString()) }) << QStringList { u"a"_s };
     }
     QTest::newRow("a caption line without a line break")
-        << int(ShopFormat::Taobao4) << test::Taobao4Captions().join(u'\t') << QStringList{};
-    QTest::newRow("an empty file after its byte-order mark")
-        << int(ShopFormat::Youa) << QString() << QStringList{};
+        << int(ShopFormat::Taobao4) << test::Taobao4Captions().join(u'\t') << QStringList {};
+    QTest::newRow("an empty file after its byte-order mark") << int(ShopFormat::Youa) << QString() << QStringList {};
 }
 
 void TestImportCsvFile::lastRow()
@@ -637,7 +634,8 @@ void TestImportCsvFile::lastRow()
     const ShopFormat asked = ShopFormat(format) == ShopFormat::Taobao5 ? ShopFormat::Taobao4 : ShopFormat(format);
     const Run run = importText(store, u"shop.csv"_s, text, asked);
     QVERIFY2(run.ok, qPrintable(run.error));
-    const QString name = nameCaptionOf(ShopFormat(format) == ShopFormat::Youa ? ShopFormat::Paipai : ShopFormat(format));
+    const QString name
+        = nameCaptionOf(ShopFormat(format) == ShopFormat::Youa ? ShopFormat::Paipai : ShopFormat(format));
     const QString table = ShopFormat(format) == ShopFormat::Youa ? u"YAData"_s : tableOf(ShopFormat(format));
     QCOMPARE(store.rows(u"select "_s + name + u" from "_s + table), names);
 }
@@ -696,7 +694,7 @@ void TestImportCsvFile::rowFailures()
         store.exec(setup);
     QString text = test::Taobao4Captions().join(u'\t') + u"\r\n"_s;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        test::ShopValues values{{u"宝贝名称"_s, names.at(i)}};
+        test::ShopValues values { { u"宝贝名称"_s, names.at(i) } };
         if (!caption.isEmpty() && i == 1)
             values.insert(caption, value);
         text += test::ShopLine(test::Taobao4Captions(), values);
@@ -723,8 +721,8 @@ void TestImportCsvFile::rowFailures()
 void TestImportCsvFile::descriptionWriteFailure()
 {
     test::TestStore store;
-    const QString text = test::Taobao4File({{{u"宝贝名称"_s, u"a"_s}, {u"宝贝描述"_s, u"x"_s}},
-                                            {{u"宝贝名称"_s, u"b"_s}, {u"宝贝描述"_s, u"y"_s}}});
+    const QString text = test::Taobao4File({ { { u"宝贝名称"_s, u"a"_s }, { u"宝贝描述"_s, u"x"_s } },
+        { { u"宝贝名称"_s, u"b"_s }, { u"宝贝描述"_s, u"y"_s } } });
     const QString path = store.home.writeFile(u"shop.csv"_s, test::Utf16File(text));
     ShopFormat format = ShopFormat::Taobao4;
     QString error;
@@ -840,7 +838,7 @@ void TestImportCsvFile::progress()
     RecordingSink sink;
     const Run run = importText(store, u"shop.csv"_s, text, ShopFormat::Youa, {}, &sink);
     QVERIFY2(run.ok, qPrintable(run.error));
-    QCOMPARE(sink.maxima, (QList<qint64>{1000, 2000}));
+    QCOMPARE(sink.maxima, (QList<qint64> { 1000, 2000 }));
     QCOMPARE(sink.lastPosition, 1001);
     QCOMPARE(sink.lastText, u"当前/总数：1001/2000"_s);
     QCOMPARE(store.value(u"select count(*) from YAData"_s), u"1001"_s);
@@ -852,14 +850,15 @@ void TestImportCsvFile::youaFile()
     test::TestStore store;
     QStringList captions = test::PaipaiCaptions().mid(0, test::PaipaiCaptions().indexOf(u"商家编码"_s) + 1);
     captions << u"版本"_s;
-    const QString text = test::PaipaiFile({{{u"商品名称"_s, u"y"_s}, {u"市场价格"_s, u"9"_s}, {u"商家编码"_s, u"s"_s},
-                                            {u"版本"_s, u"v1"_s}},
-                                           {{u"商品名称"_s, QString()}}},
-                                          captions);
+    const QString text = test::PaipaiFile(
+        { { { u"商品名称"_s, u"y"_s }, { u"市场价格"_s, u"9"_s }, { u"商家编码"_s, u"s"_s }, { u"版本"_s, u"v1"_s } },
+            { { u"商品名称"_s, QString() } } },
+        captions);
     const Run run = importText(store, u"shop.csv"_s, text, ShopFormat::Youa);
     QVERIFY2(run.ok, qPrintable(run.error));
     QCOMPARE(run.format, ShopFormat::Youa);
-    QCOMPARE(store.rows(u"select 商品名称, 市场价格, 商家编码, 版本, 选择 from YAData"_s), QStringList{u"y|9|s|v1|0"_s});
+    QCOMPARE(
+        store.rows(u"select 商品名称, 市场价格, 商家编码, 版本, 选择 from YAData"_s), QStringList { u"y|9|s|v1|0"_s });
 }
 
 QTEST_GUILESS_MAIN(TestImportCsvFile)

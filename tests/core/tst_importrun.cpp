@@ -26,7 +26,7 @@ namespace {
 
 QString taobaoFile(const QString &name)
 {
-    return test::Taobao4File({{{u"宝贝名称"_s, name}}});
+    return test::Taobao4File({ { { u"宝贝名称"_s, name } } });
 }
 
 // Writes shop files below the home folder: relative path -> text.
@@ -40,13 +40,13 @@ void writeShopFiles(const test::TestStore &store, const QList<std::pair<QString,
 QStringList jobs(test::TestStore &store, const QString &root)
 {
     QStringList out;
-    const QStringList rows =
-        store.rows(u"select j.文件路径, j.分类, j.上层分类, c.cName, p.cName from ImFile j join Category c on c.cID = j.cID "
-                   "left join Category p on p.cID = c.pID order by j.id"_s);
+    const QStringList rows = store.rows(
+        u"select j.文件路径, j.分类, j.上层分类, c.cName, p.cName from ImFile j join Category c on c.cID = j.cID "
+        "left join Category p on p.cID = c.pID order by j.id"_s);
     for (const QString &row : rows) {
         const QStringList cells = row.split(u'|');
-        out << QDir(root).relativeFilePath(cells.at(0)) + u'|' + cells.at(1) + u'|' + cells.at(2) + u'|'
-                   + cells.at(3) + u"<-"_s + cells.at(4);
+        out << QDir(root).relativeFilePath(cells.at(0)) + u'|' + cells.at(1) + u'|' + cells.at(2) + u'|' + cells.at(3)
+                + u"<-"_s + cells.at(4);
     }
     return out;
 }
@@ -60,7 +60,7 @@ QStringList categories(test::TestStore &store, const QString &root)
     for (const QString &row : rows) {
         const QStringList cells = row.split(u'|');
         out << cells.at(0) + u"<-"_s + cells.at(1) + u'|' + QDir(root).relativeFilePath(cells.at(2)) + u'|'
-                   + cells.at(3) + u'|' + cells.at(4);
+                + cells.at(3) + u'|' + cells.at(4);
     }
     return out;
 }
@@ -161,23 +161,21 @@ void TestImportRun::checks_data()
 
     QTest::newRow("ready") << u"  shop.csv "_s << false << qint64(0) << true << u" shop "_s << ImportCheck::Ok
                            << QString();
-    QTest::newRow("existing category chosen") << u"shop.csv"_s << true << qint64(4) << false << QString()
-                                              << ImportCheck::Ok << QString();
-    QTest::newRow("existing category, none chosen")
-        << u"shop.csv"_s << true << qint64(0) << false << QString() << ImportCheck::NoCategoryChosen
-        << u"请先选择已有的分类..."_s;
-    QTest::newRow("the choice is checked first")
-        << u"missing.csv"_s << true << qint64(0) << true << u"none"_s << ImportCheck::NoCategoryChosen
-        << u"请先选择已有的分类..."_s;
+    QTest::newRow("existing category chosen")
+        << u"shop.csv"_s << true << qint64(4) << false << QString() << ImportCheck::Ok << QString();
+    QTest::newRow("existing category, none chosen") << u"shop.csv"_s << true << qint64(0) << false << QString()
+                                                    << ImportCheck::NoCategoryChosen << u"请先选择已有的分类..."_s;
+    QTest::newRow("the choice is checked first") << u"missing.csv"_s << true << qint64(0) << true << u"none"_s
+                                                 << ImportCheck::NoCategoryChosen << u"请先选择已有的分类..."_s;
     QTest::newRow("missing file") << u"missing.csv"_s << false << qint64(0) << true << u"none"_s
                                   << ImportCheck::FileMissing
                                   << u"当前导入文件不存在，无法导入，请选择CSV数据文件再导入！"_s;
     QTest::newRow("a folder is no file") << u"folder.csv"_s << false << qint64(0) << false << QString()
                                          << ImportCheck::FileMissing
                                          << u"当前导入文件不存在，无法导入，请选择CSV数据文件再导入！"_s;
-    QTest::newRow("upper-case extension") << u"upper.CSV"_s << false << qint64(0) << false << QString()
-                                          << ImportCheck::NotCsv
-                                          << u"当前导入不是CSV文件，无法导入，请选择CSV数据文件再导入！"_s;
+    QTest::newRow("upper-case extension")
+        << u"upper.CSV"_s << false << qint64(0) << false << QString() << ImportCheck::NotCsv
+        << u"当前导入不是CSV文件，无法导入，请选择CSV数据文件再导入！"_s;
     QTest::newRow("text file") << u"shop.txt"_s << false << qint64(0) << false << QString() << ImportCheck::NotCsv
                                << u"当前导入不是CSV文件，无法导入，请选择CSV数据文件再导入！"_s;
     QTest::newRow("missing picture folder")
@@ -197,7 +195,7 @@ void TestImportRun::checks()
     QFETCH(ImportCheck, check);
     QFETCH(QString, message);
     test::TestHome home;
-    for (const QString &name : {u"shop.csv"_s, u"upper.CSV"_s, u"shop.txt"_s})
+    for (const QString &name : { u"shop.csv"_s, u"upper.CSV"_s, u"shop.txt"_s })
         home.writeFile(name, "x");
     QDir(home.path()).mkpath(u"folder.csv"_s);
     QDir(home.path()).mkpath(u"shop"_s);
@@ -205,7 +203,7 @@ void TestImportRun::checks()
         const QString trimmed = name.trimmed();
         return trimmed.isEmpty() ? name : name.left(name.indexOf(trimmed)) + home.file(trimmed) + u"  "_s;
     };
-    const ImportTarget target{existing, existingId, false};
+    const ImportTarget target { existing, existingId, false };
     const ImportCheck result = CheckSingleFileImport(inHome(file), target, pictures, inHome(pictureFolder));
     QCOMPARE(result, check);
     QCOMPARE(ImportCheckMessage(result), message);
@@ -217,12 +215,12 @@ void TestImportRun::singleFileCategory_data()
     QTest::addColumn<bool>("rename");
     QTest::addColumn<QStringList>("categories");
 
-    QTest::newRow("a new category, hidden") << false << false
-                                            << QStringList{u"old<-<null>|old|-1|2"_s, u"店铺.v2<-<null>|店铺.v2.csv|0|1"_s};
+    QTest::newRow("a new category, hidden")
+        << false << false << QStringList { u"old<-<null>|old|-1|2"_s, u"店铺.v2<-<null>|店铺.v2.csv|0|1"_s };
     QTest::newRow("an existing category keeps its name")
-        << true << false << QStringList{u"old<-<null>|店铺.v2.csv|-1|1"_s};
+        << true << false << QStringList { u"old<-<null>|店铺.v2.csv|-1|1"_s };
     QTest::newRow("an existing category takes the file's name")
-        << true << true << QStringList{u"店铺.v2<-<null>|店铺.v2.csv|-1|1"_s};
+        << true << true << QStringList { u"店铺.v2<-<null>|店铺.v2.csv|-1|1"_s };
 }
 
 void TestImportRun::singleFileCategory()
@@ -232,23 +230,23 @@ void TestImportRun::singleFileCategory()
     QFETCH(QStringList, categories);
     test::TestStore store;
     store.exec(u"insert into Category(cName, cImPath, pID, tID, isVisible) values('old', ?, 0, 2, -1)"_s,
-               {store.home.file(u"old"_s)});
+        { store.home.file(u"old"_s) });
     const qint64 old = store.value(u"select max(cID) from Category"_s).toLongLong();
-    writeShopFiles(store, {{u"店铺.v2.csv"_s, taobaoFile(u"a"_s)}});
+    writeShopFiles(store, { { u"店铺.v2.csv"_s, taobaoFile(u"a"_s) } });
 
     ShopFormat format = ShopFormat::Taobao4;
     qint64 categoryId = 0;
     QString error;
-    QVERIFY2(ImportSingleFile(store.dm, store.home.file(u"店铺.v2.csv"_s) + u' ', {existing, existing ? old : 0, rename},
-                              false, QString(), format, nullptr, &categoryId, &error),
-             qPrintable(error));
+    QVERIFY2(ImportSingleFile(store.dm, store.home.file(u"店铺.v2.csv"_s) + u' ',
+                 { existing, existing ? old : 0, rename }, false, QString(), format, nullptr, &categoryId, &error),
+        qPrintable(error));
     QCOMPARE(::categories(store, store.home.path()), categories);
     QCOMPARE(store.rows(u"select 宝贝名称 from BabyData where cID = "_s + QString::number(categoryId)),
-             QStringList{u"a"_s});
+        QStringList { u"a"_s });
 
     // No category chosen: refused before anything is stored.
-    QVERIFY(!ImportSingleFile(store.dm, store.home.file(u"店铺.v2.csv"_s), {true, 0, false}, false, QString(), format,
-                              nullptr, &categoryId, &error));
+    QVERIFY(!ImportSingleFile(store.dm, store.home.file(u"店铺.v2.csv"_s), { true, 0, false }, false, QString(), format,
+        nullptr, &categoryId, &error));
     QCOMPARE(error, u"请先选择已有的分类..."_s);
     QCOMPARE(::categories(store, store.home.path()), categories);
 }
@@ -264,29 +262,25 @@ void TestImportRun::folderWalk_data()
     const QString suffix = u"_子目录"_s;
     const QString a = u"a.csv|a|root|a<-root"_s;
     const QString e = u"e.CSV|e|root|e<-root"_s;
-    QTest::newRow("all folders, prefix and suffix")
-        << ImportRange::All << prefix << suffix
-        << QStringList{a, e, u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
-                       u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s};
+    QTest::newRow("all folders, prefix and suffix") << ImportRange::All << prefix << suffix
+                                                    << QStringList { a, e, u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
+                                                           u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s };
     QTest::newRow("the main folder only; a folder named like a CSV file counts as one")
-        << ImportRange::MainOnly << prefix << suffix << QStringList{a, e, u"sub.csv|sub|root|sub<-root"_s};
-    QTest::newRow("the sub-folders only")
-        << ImportRange::SubOnly << prefix << suffix
-        << QStringList{u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
-                       u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s};
+        << ImportRange::MainOnly << prefix << suffix << QStringList { a, e, u"sub.csv|sub|root|sub<-root"_s };
+    QTest::newRow("the sub-folders only") << ImportRange::SubOnly << prefix << suffix
+                                          << QStringList { u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
+                                                 u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s };
     QTest::newRow("every folder without prefix and suffix")
         << ImportRange::All << QString() << QString()
-        << QStringList{a, e, u"p_shoes_子目录/b.csv|b|p_shoes_子目录|b<-p_shoes_子目录"_s,
-                       u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner_子目录|c<-p_inner_子目录"_s,
-                       u"shoes/d.csv|d|shoes|d<-shoes"_s, u"sub.csv/f.csv|f|sub.csv|f<-sub.csv"_s};
-    QTest::newRow("a prefix alone")
-        << ImportRange::SubOnly << prefix << QString()
-        << QStringList{u"p_shoes_子目录/b.csv|b|shoes_子目录|b<-shoes_子目录"_s,
-                       u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner_子目录|c<-inner_子目录"_s};
-    QTest::newRow("a suffix alone")
-        << ImportRange::SubOnly << QString() << suffix
-        << QStringList{u"p_shoes_子目录/b.csv|b|p_shoes|b<-p_shoes"_s,
-                       u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner|c<-p_inner"_s};
+        << QStringList { a, e, u"p_shoes_子目录/b.csv|b|p_shoes_子目录|b<-p_shoes_子目录"_s,
+               u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner_子目录|c<-p_inner_子目录"_s,
+               u"shoes/d.csv|d|shoes|d<-shoes"_s, u"sub.csv/f.csv|f|sub.csv|f<-sub.csv"_s };
+    QTest::newRow("a prefix alone") << ImportRange::SubOnly << prefix << QString()
+                                    << QStringList { u"p_shoes_子目录/b.csv|b|shoes_子目录|b<-shoes_子目录"_s,
+                                           u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner_子目录|c<-inner_子目录"_s };
+    QTest::newRow("a suffix alone") << ImportRange::SubOnly << QString() << suffix
+                                    << QStringList { u"p_shoes_子目录/b.csv|b|p_shoes|b<-p_shoes"_s,
+                                           u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner|c<-p_inner"_s };
 }
 
 // A link back to an ancestor is not walked again; an empty or missing folder
@@ -295,7 +289,7 @@ void TestImportRun::folderWalkGuards()
 {
     test::TestStore store;
     const QString root = store.home.file(u"root"_s);
-    writeShopFiles(store, {{u"root/a.csv"_s, taobaoFile(u"a"_s)}});
+    writeShopFiles(store, { { u"root/a.csv"_s, taobaoFile(u"a"_s) } });
     QVERIFY(QFile::link(root, root + u"/again"_s));
     FolderImport options;
     options.folder = root;
@@ -305,7 +299,7 @@ void TestImportRun::folderWalkGuards()
     QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
     QCOMPARE(store.value(u"select count(*) from ImFile"_s), u"1"_s);
 
-    for (const QString &folder : {QString(), u"  "_s, store.home.file(u"none"_s)}) {
+    for (const QString &folder : { QString(), u"  "_s, store.home.file(u"none"_s) }) {
         options.folder = folder;
         const QString categories = store.value(u"select count(*) from Category"_s);
         QVERIFY(!BuildImportJobList(store.dm, options, &top, &error));
@@ -322,13 +316,11 @@ void TestImportRun::folderWalk()
     QFETCH(QStringList, jobs);
     test::TestStore store;
     const QString root = store.home.file(u"root"_s);
-    writeShopFiles(store, {{u"root/a.csv"_s, taobaoFile(u"a"_s)},
-                           {u"root/e.CSV"_s, taobaoFile(u"e"_s)},
-                           {u"root/notes.txt"_s, u"x"_s},
-                           {u"root/p_shoes_子目录/b.csv"_s, taobaoFile(u"b"_s)},
-                           {u"root/p_shoes_子目录/p_inner_子目录/c.csv"_s, taobaoFile(u"c"_s)},
-                           {u"root/shoes/d.csv"_s, taobaoFile(u"d"_s)},
-                           {u"root/sub.csv/f.csv"_s, taobaoFile(u"f"_s)}});
+    writeShopFiles(store,
+        { { u"root/a.csv"_s, taobaoFile(u"a"_s) }, { u"root/e.CSV"_s, taobaoFile(u"e"_s) },
+            { u"root/notes.txt"_s, u"x"_s }, { u"root/p_shoes_子目录/b.csv"_s, taobaoFile(u"b"_s) },
+            { u"root/p_shoes_子目录/p_inner_子目录/c.csv"_s, taobaoFile(u"c"_s) },
+            { u"root/shoes/d.csv"_s, taobaoFile(u"d"_s) }, { u"root/sub.csv/f.csv"_s, taobaoFile(u"f"_s) } });
     // The list of an earlier scan goes.
     QString error;
     QVERIFY(AddImportJob(store.dm, u"old.csv"_s, QString(), u"old"_s, QString(), u"1"_s, true, &error));
@@ -346,7 +338,7 @@ void TestImportRun::folderWalk()
     QCOMPARE(store.value(u"select cName from Category where cID = "_s + QString::number(top)), u"root"_s);
     // Every category made by the scan is hidden until an import succeeds.
     QCOMPARE(store.value(u"select count(*) from Category where isVisible <> 0"_s), u"0"_s);
-    QCOMPARE(store.rows(u"select distinct 导入图片 from ImFile"_s), QStringList{u"0"_s});
+    QCOMPARE(store.rows(u"select distinct 导入图片 from ImFile"_s), QStringList { u"0"_s });
 }
 
 void TestImportRun::pictureFolders_data()
@@ -356,12 +348,12 @@ void TestImportRun::pictureFolders_data()
     QTest::addColumn<QStringList>("folders"); // 图片路径 of a.csv and sub/b.csv, relative to root
     QTest::addColumn<bool>("made");
 
-    QTest::newRow("same, pictures on") << PictureFolderMode::Same << true << QStringList{u"a"_s, u"sub/b.v1"_s}
+    QTest::newRow("same, pictures on") << PictureFolderMode::Same << true << QStringList { u"a"_s, u"sub/b.v1"_s }
                                        << true;
     QTest::newRow("same, pictures off: the folders are made all the same")
-        << PictureFolderMode::Same << false << QStringList{u"a"_s, u"sub/b.v1"_s} << true;
-    QTest::newRow("fix") << PictureFolderMode::Fix << true << QStringList{u"images"_s, u"sub/images"_s} << false;
-    QTest::newRow("given") << PictureFolderMode::Given << true << QStringList{u"../given"_s, u"../given"_s} << false;
+        << PictureFolderMode::Same << false << QStringList { u"a"_s, u"sub/b.v1"_s } << true;
+    QTest::newRow("fix") << PictureFolderMode::Fix << true << QStringList { u"images"_s, u"sub/images"_s } << false;
+    QTest::newRow("given") << PictureFolderMode::Given << true << QStringList { u"../given"_s, u"../given"_s } << false;
 }
 
 void TestImportRun::pictureFolders()
@@ -372,7 +364,7 @@ void TestImportRun::pictureFolders()
     QFETCH(bool, made);
     test::TestStore store;
     const QString root = store.home.file(u"root"_s);
-    writeShopFiles(store, {{u"root/a.csv"_s, taobaoFile(u"a"_s)}, {u"root/sub/b.v1.csv"_s, taobaoFile(u"b"_s)}});
+    writeShopFiles(store, { { u"root/a.csv"_s, taobaoFile(u"a"_s) }, { u"root/sub/b.v1.csv"_s, taobaoFile(u"b"_s) } });
 
     FolderImport options;
     options.folder = root;
@@ -408,8 +400,8 @@ void TestImportRun::fileAndFolderShareACategory()
     QFETCH(QString, prefix);
     test::TestStore store;
     const QString root = store.home.file(u"root"_s);
-    writeShopFiles(store, {{u"root/shoes.csv"_s, taobaoFile(u"s"_s)},
-                           {u"root/"_s + folder + u"/inner.csv"_s, taobaoFile(u"i"_s)}});
+    writeShopFiles(store,
+        { { u"root/shoes.csv"_s, taobaoFile(u"s"_s) }, { u"root/"_s + folder + u"/inner.csv"_s, taobaoFile(u"i"_s) } });
     FolderImport options;
     options.folder = root;
     options.prefix = prefix;
@@ -418,10 +410,10 @@ void TestImportRun::fileAndFolderShareACategory()
     QString error;
     QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
     QCOMPARE(categories(store, root),
-             (QStringList{u"root<-<null>|.|0|1"_s, u"shoes<-root|shoes.csv|0|1"_s,
-                          u"inner<-shoes|"_s + folder + u"/inner.csv|0|1"_s}));
-    const QStringList expected{u"shoes.csv|shoes|root|shoes<-root"_s,
-                               folder + u"/inner.csv|inner|shoes|inner<-shoes"_s};
+        (QStringList { u"root<-<null>|.|0|1"_s, u"shoes<-root|shoes.csv|0|1"_s,
+            u"inner<-shoes|"_s + folder + u"/inner.csv|0|1"_s }));
+    const QStringList expected { u"shoes.csv|shoes|root|shoes<-root"_s,
+        folder + u"/inner.csv|inner|shoes|inner<-shoes"_s };
     QStringList listed = jobs(store, root);
     listed.sort();
     QStringList sorted = expected;
@@ -433,29 +425,29 @@ void TestImportRun::existingCategoryForAFolder()
 {
     test::TestStore store;
     const QString root = store.home.file(u"root"_s);
-    writeShopFiles(store, {{u"root/a.csv"_s, taobaoFile(u"a"_s)}});
+    writeShopFiles(store, { { u"root/a.csv"_s, taobaoFile(u"a"_s) } });
     const qint64 chosen = store.addCategory(u"chosen"_s);
     QString error;
     QVERIFY(AddImportJob(store.dm, u"old.csv"_s, QString(), u"old"_s, QString(), u"1"_s, true, &error));
 
     FolderImport options;
     options.folder = root;
-    options.target = {true, 0, false};
+    options.target = { true, 0, false };
     qint64 top = -1;
     QVERIFY(!BuildImportJobList(store.dm, options, &top, &error));
     QCOMPARE(error, u"请先选择已有的分类..."_s);
     QCOMPARE(store.value(u"select count(*) from Category"_s), u"1"_s);
-    QCOMPARE(store.rows(u"select 文件路径 from ImFile"_s), QStringList{u"old.csv"_s});
+    QCOMPARE(store.rows(u"select 文件路径 from ImFile"_s), QStringList { u"old.csv"_s });
 
-    options.target = {true, chosen, false};
+    options.target = { true, chosen, false };
     QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
     QCOMPARE(top, chosen);
-    QCOMPARE(jobs(store, root), QStringList{u"a.csv|a|chosen|a<-chosen"_s});
+    QCOMPARE(jobs(store, root), QStringList { u"a.csv|a|chosen|a<-chosen"_s });
     QCOMPARE(categories(store, root).constFirst(), u"chosen<-<null>|.|-1|1"_s);
 
-    options.target = {true, chosen, true};
+    options.target = { true, chosen, true };
     QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
-    QCOMPARE(jobs(store, root), QStringList{u"a.csv|a|root|a<-root"_s});
+    QCOMPARE(jobs(store, root), QStringList { u"a.csv|a|root|a<-root"_s });
 }
 
 // A failing file stops the list; the files before it keep their rows, their
@@ -464,10 +456,10 @@ void TestImportRun::laterFailureKeepsEarlierFiles()
 {
     test::TestStore store;
     const QString root = store.home.file(u"root"_s);
-    writeShopFiles(store, {{u"root/a.csv"_s, taobaoFile(u"a"_s)},
-                           {u"root/b.csv"_s, taobaoFile(u"b"_s)},
-                           {u"root/c.csv"_s, test::PaipaiFile({{{u"商品名称"_s, u"c"_s}}})},
-                           {u"root/d.csv"_s, taobaoFile(u"d"_s)}});
+    writeShopFiles(store,
+        { { u"root/a.csv"_s, taobaoFile(u"a"_s) }, { u"root/b.csv"_s, taobaoFile(u"b"_s) },
+            { u"root/c.csv"_s, test::PaipaiFile({ { { u"商品名称"_s, u"c"_s } } }) },
+            { u"root/d.csv"_s, taobaoFile(u"d"_s) } });
     FolderImport options;
     options.folder = root;
     options.importPictures = false;
@@ -478,10 +470,11 @@ void TestImportRun::laterFailureKeepsEarlierFiles()
     RecordingSink run;
     RecordingSink file;
     ShopFormat format = ShopFormat::Taobao4;
-    QVERIFY(!ImportJobList(store.dm, format, {&run, &file}, &error));
-    QCOMPARE(error, u"当前CSV文件【"_s + root + u"/c.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！"_s);
+    QVERIFY(!ImportJobList(store.dm, format, { &run, &file }, &error));
+    QCOMPARE(error,
+        u"当前CSV文件【"_s + root + u"/c.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！"_s);
     QCOMPARE(store.rows(u"select c.cName, b.宝贝名称 from BabyData b join Category c on c.cID = b.cID order by b.ID"_s),
-             (QStringList{u"a|a"_s, u"b|b"_s}));
+        (QStringList { u"a|a"_s, u"b|b"_s }));
     QCOMPARE(store.value(u"select count(*) from Category where isVisible <> 0"_s), u"0"_s);
     QCOMPARE(store.value(u"select count(*) from Category"_s), u"5"_s);
     QCOMPARE(run.maximum, 4);
@@ -496,18 +489,18 @@ void TestImportRun::taobao5CarriesOverAndFinishes()
     test::TestStore store;
     const QString root = store.home.file(u"root"_s);
     const QString captionsOnly = test::Taobao5Captions().join(u'\t') + u"\r\n"_s
-                                 + test::ShopLine(test::Taobao5Captions(), {{u"宝贝名称"_s, u"b"_s},
-                                                                            {u"出售方式"_s, u"1"_s},
-                                                                            {u"新图片"_s, u"q:1:0:;r:2:1:;"_s}})
-                                 + u"\r\n"_s;
-    writeShopFiles(store, {{u"root/a.csv"_s, test::Taobao5File({{{u"宝贝名称"_s, u"a"_s},
-                                                                 {u"出售方式"_s, u"2"_s},
-                                                                 {u"新图片"_s, u"p:1:0:;"_s}}})},
-                           {u"root/b.csv"_s, captionsOnly}});
+        + test::ShopLine(test::Taobao5Captions(),
+            { { u"宝贝名称"_s, u"b"_s }, { u"出售方式"_s, u"1"_s }, { u"新图片"_s, u"q:1:0:;r:2:1:;"_s } })
+        + u"\r\n"_s;
+    writeShopFiles(store,
+        { { u"root/a.csv"_s,
+              test::Taobao5File(
+                  { { { u"宝贝名称"_s, u"a"_s }, { u"出售方式"_s, u"2"_s }, { u"新图片"_s, u"p:1:0:;"_s } } }) },
+            { u"root/b.csv"_s, captionsOnly } });
     store.home.writeFile(u"root/a/p.tbi"_s, "p");
     store.home.writeFile(u"root/b/q.tbi"_s, "q");
     const qint64 other = store.addCategory(u"other"_s);
-    store.exec(u"insert into BabyData(宝贝名称, 新图片, cID) values('kept', 'k:1:0:;', ?)"_s, {other});
+    store.exec(u"insert into BabyData(宝贝名称, 新图片, cID) values('kept', 'k:1:0:;', ?)"_s, { other });
 
     FolderImport options;
     options.folder = root;
@@ -518,7 +511,7 @@ void TestImportRun::taobao5CarriesOverAndFinishes()
     QVERIFY2(ImportJobList(store.dm, format, {}, &error), qPrintable(error));
     QCOMPARE(format, ShopFormat::Taobao5);
     QCOMPARE(store.rows(u"select 宝贝名称, 出售方式, 图片1 from BabyNewData order by ID"_s),
-             (QStringList{u"a|2|p"_s, u"b|1|q"_s}));
+        (QStringList { u"a|2|p"_s, u"b|1|q"_s }));
     QVERIFY(QFileInfo(store.home.file(u"images/p.jpg"_s)).isFile());
     QVERIFY(QFileInfo(store.home.file(u"images/q.jpg"_s)).isFile());
 
@@ -526,30 +519,31 @@ void TestImportRun::taobao5CarriesOverAndFinishes()
     QCOMPARE(format, ShopFormat::Taobao4);
     QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
     QCOMPARE(store.rows(u"select 宝贝名称, 出售方式, 新图片, 图片1 from BabyData order by ID"_s),
-             (QStringList{u"kept|<null>|k:1:0:;|<null>"_s, u"a|a|p:0:0:;|p"_s, u"b|b|q:0:0:;r:1:1:;|q"_s}));
+        (QStringList { u"kept|<null>|k:1:0:;|<null>"_s, u"a|a|p:0:0:;|p"_s, u"b|b|q:0:0:;r:1:1:;|q"_s }));
     // The common rows of the new categories, linked to their sources.
     QCOMPARE(store.rows(u"select s.宝贝名称, b.商品名称, b.出售方式 from BabyData s join BaseData b on b.bID = s.bID "
                         "order by s.ID"_s),
-             (QStringList{u"a|a|拍卖"_s, u"b|b|一口价"_s}));
-    QCOMPARE(store.rows(u"select cName from Category where isVisible = 0 order by cID"_s), QStringList{});
+        (QStringList { u"a|a|拍卖"_s, u"b|b|一口价"_s }));
+    QCOMPARE(store.rows(u"select cName from Category where isVisible = 0 order by cID"_s), QStringList {});
 }
 
 void TestImportRun::finishPaipai()
 {
     test::TestStore store;
-    writeShopFiles(store, {{u"pp.csv"_s, test::PaipaiFile({{{u"商品名称"_s, u"p"_s}, {u"价格"_s, u"9.5"_s}}})}});
+    writeShopFiles(
+        store, { { u"pp.csv"_s, test::PaipaiFile({ { { u"商品名称"_s, u"p"_s }, { u"价格"_s, u"9.5"_s } } }) } });
     ShopFormat format = ShopFormat::Paipai;
     qint64 category = 0;
     QString error;
-    QVERIFY2(ImportSingleFile(store.dm, store.home.file(u"pp.csv"_s), {}, false, QString(), format, nullptr, &category,
-                              &error),
-             qPrintable(error));
+    QVERIFY2(ImportSingleFile(
+                 store.dm, store.home.file(u"pp.csv"_s), {}, false, QString(), format, nullptr, &category, &error),
+        qPrintable(error));
     QCOMPARE(store.value(u"select isVisible from Category"_s), u"0"_s);
     QVERIFY2(FinishImport(store.dm, category, format, &error), qPrintable(error));
     QCOMPARE(format, ShopFormat::Paipai);
     QCOMPARE(store.value(u"select isVisible from Category"_s), u"-1"_s);
     QCOMPARE(store.rows(u"select b.商品名称, b.商品价格 from PPData s join BaseData b on b.bID = s.bID"_s),
-             QStringList{u"p|9.5"_s});
+        QStringList { u"p|9.5"_s });
 
     QVERIFY(!FinishImport(store.dm, category + 100, format, &error));
     QVERIFY(!error.isEmpty());
@@ -652,7 +646,8 @@ void TestImportRun::emptyJobList()
     QString error;
     QVERIFY(!ImportJobList(store.dm, format, {}, &error));
     QCOMPARE(error, NoImportJobsMessage());
-    QCOMPARE(error, u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！"_s);
+    QCOMPARE(
+        error, u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！"_s);
 }
 
 // A job list kept from before one of its categories was deleted: the rows

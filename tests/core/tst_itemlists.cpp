@@ -1,6 +1,6 @@
+#include "TestStore.h"
 #include "store/ItemListModel.h"
 #include "store/StoreError.h"
-#include "TestStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -25,12 +25,12 @@ void fillCategory(test::TestStore &store, int items)
 {
     store.exec(u"begin"_s);
     for (int i = 1; i <= items; ++i) {
-        store.exec(u"insert into BaseData(bID, 商品名称, cID, 选择) values(?, ?, 7, 0)"_s, {i, u"item %1"_s.arg(i)});
+        store.exec(u"insert into BaseData(bID, 商品名称, cID, 选择) values(?, ?, 7, 0)"_s, { i, u"item %1"_s.arg(i) });
         store.exec(u"insert into BabyData(ID, bID, 宝贝名称, 宝贝描述, cID) values(?, ?, ?, 'd', 7)"_s,
-                   {1000 + i, i, u"baby %1"_s.arg(i)});
+            { 1000 + i, i, u"baby %1"_s.arg(i) });
         // Paipai ids run backwards, so the list order differs from the key order.
-        store.exec(u"insert into PPData(pID, id, bID, 商品名称, cID) values(?, ?, ?, 'pp', 7)"_s,
-                   {2000 + i, items - i, i});
+        store.exec(
+            u"insert into PPData(pID, id, bID, 商品名称, cID) values(?, ?, ?, 'pp', 7)"_s, { 2000 + i, items - i, i });
     }
     store.exec(u"commit"_s);
 }
@@ -53,7 +53,7 @@ void TestItemLists::opensLazilyAndCountsAll()
     QVERIFY(base->locate(u"bID"_s, 2999));
     QCOMPARE(base->currentRow(), 2998);
     QCOMPARE(base->currentValue(u"商品名称"_s).toString(), u"item 2999"_s);
-    QCOMPARE(base->columnValues(u"bID"_s, {2998, 0, 1500}), (QVariantList{2999, 1, 1501}));
+    QCOMPARE(base->columnValues(u"bID"_s, { 2998, 0, 1500 }), (QVariantList { 2999, 1, 1501 }));
     QVERIFY(!base->locate(u"bID"_s, 99999));
     QCOMPARE(base->currentRow(), 2998);
 

@@ -1,10 +1,10 @@
+#include "TestStore.h"
 #include "config/RegexUtils.h"
 #include "store/CategoryStore.h"
 #include "store/FormatCopies.h"
 #include "store/ItemOperations.h"
 #include "store/JobLists.h"
 #include "store/ShopFormatInfo.h"
-#include "TestStore.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -27,9 +27,10 @@ void insertRow(test::TestStore &store, const QString &table, const QStringList &
     store.exec(u"insert into %1(%2) values(%3)"_s.arg(table, columns.join(u','), values.join(u',')));
 }
 
-const QString baseColumns = u"商品名称,商品数量,商品价格,图片1,图片2,图片3,图片4,图片5,商品描述,新旧程度,出售方式,加价幅度,"
-                            "省,市,有效期,运费承担,平邮,EMS,快递,付款方式,发票,保修,自动重发,橱窗,上架选项,上架时间,商家编码,"
-                            "cID,选择"_s;
+const QString baseColumns
+    = u"商品名称,商品数量,商品价格,图片1,图片2,图片3,图片4,图片5,商品描述,新旧程度,出售方式,加价幅度,"
+      "省,市,有效期,运费承担,平邮,EMS,快递,付款方式,发票,保修,自动重发,橱窗,上架选项,上架时间,商家编码,"
+      "cID,选择"_s;
 
 } // namespace
 
@@ -62,9 +63,12 @@ private slots:
 void TestItemTables::formatMappings()
 {
     const QList<std::tuple<int, QString, QString, QString>> expected = {
-        {0, u"BaseData"_s, u"bID"_s, u"商品名称"_s},   {1, u"BabyData"_s, u"ID"_s, u"宝贝名称"_s},
-        {2, u"BabyNewData"_s, u"bID"_s, u"宝贝名称"_s}, {3, u"PPData"_s, u"pID"_s, u"商品名称"_s},
-        {4, u"YaData"_s, u"ID"_s, u"宝贝名称"_s},       {7, u"YaData"_s, u"bID"_s, u"商品名称"_s},
+        { 0, u"BaseData"_s, u"bID"_s, u"商品名称"_s },
+        { 1, u"BabyData"_s, u"ID"_s, u"宝贝名称"_s },
+        { 2, u"BabyNewData"_s, u"bID"_s, u"宝贝名称"_s },
+        { 3, u"PPData"_s, u"pID"_s, u"商品名称"_s },
+        { 4, u"YaData"_s, u"ID"_s, u"宝贝名称"_s },
+        { 7, u"YaData"_s, u"bID"_s, u"商品名称"_s },
     };
     for (const auto &[code, table, key, name] : expected) {
         const auto format = static_cast<ShopFormat>(code);
@@ -100,9 +104,9 @@ void TestItemTables::columnLists()
 
     // Every list names columns its table has.
     test::TestStore store;
-    for (int code : {0, 1, 2, 3}) {
+    for (int code : { 0, 1, 2, 3 }) {
         const auto format = static_cast<ShopFormat>(code);
-        for (bool forExport : {false, true}) {
+        for (bool forExport : { false, true }) {
             const QString select = SelectListOfKind(format, forExport) + u" from "_s + TableNameOfKind(format);
             QVERIFY2(store.rows(select).isEmpty(), qPrintable(select));
         }
@@ -113,23 +117,26 @@ void TestItemTables::taobaoToCommon_data()
 {
     QTest::addColumn<QStringList>("source");
     QTest::addColumn<QString>("expected");
-    const QStringList common = {u"宝贝名称='衬衫'"_s, u"宝贝数量=3"_s,  u"宝贝价格=12.5"_s, u"图片1='p1'"_s,
-                                u"图片3='p3'"_s,     u"宝贝描述='/d/x.htm'"_s, u"加价幅度=1"_s, u"省='浙江'"_s,
-                                u"城市='杭州'"_s,    u"有效期=7"_s,    u"平邮=5"_s,        u"EMS=20"_s,
-                                u"快递=10"_s,        u"付款方式=2"_s,  u"发票=1"_s,        u"保修=0"_s,
-                                u"自动重发=1"_s,     u"橱窗推荐=1"_s,  u"开始时间='2010-1-1'"_s, u"商家编码='M1'"_s,
-                                u"选择=-1"_s};
+    const QStringList common = { u"宝贝名称='衬衫'"_s, u"宝贝数量=3"_s, u"宝贝价格=12.5"_s, u"图片1='p1'"_s,
+        u"图片3='p3'"_s, u"宝贝描述='/d/x.htm'"_s, u"加价幅度=1"_s, u"省='浙江'"_s, u"城市='杭州'"_s, u"有效期=7"_s,
+        u"平邮=5"_s, u"EMS=20"_s, u"快递=10"_s, u"付款方式=2"_s, u"发票=1"_s, u"保修=0"_s, u"自动重发=1"_s,
+        u"橱窗推荐=1"_s, u"开始时间='2010-1-1'"_s, u"商家编码='M1'"_s, u"选择=-1"_s };
     QTest::newRow("new, fixed price, seller, now")
-        << common + QStringList{u"新旧程度=0"_s, u"出售方式='b'"_s, u"运费承担=2"_s, u"邮费模版ID=0"_s, u"放入仓库=0"_s}
+        << common
+            + QStringList { u"新旧程度=0"_s, u"出售方式='b'"_s, u"运费承担=2"_s, u"邮费模版ID=0"_s, u"放入仓库=0"_s }
         << u"衬衫|3|12.5|p1|<null>|p3|<null>|<null>|/d/x.htm|全新|一口价|1|浙江|杭州|7|卖家|5|20|10|2|1|0|1|1|立即|2010-1-1|M1|7|-1"_s;
     QTest::newRow("used, auction, buyer, warehouse")
-        << common + QStringList{u"新旧程度=1"_s, u"出售方式='a'"_s, u"运费承担=1"_s, u"邮费模版ID=0"_s, u"放入仓库=-2"_s}
+        << common
+            + QStringList { u"新旧程度=1"_s, u"出售方式='a'"_s, u"运费承担=1"_s, u"邮费模版ID=0"_s, u"放入仓库=-2"_s }
         << u"衬衫|3|12.5|p1|<null>|p3|<null>|<null>|/d/x.htm|二手|拍卖|1|浙江|杭州|7|买家|5|20|10|2|1|0|1|1|仓库|2010-1-1|M1|7|-1"_s;
     QTest::newRow("sale type compared without case")
-        << common + QStringList{u"新旧程度=0"_s, u"出售方式='B'"_s, u"运费承担=2"_s, u"邮费模版ID=0"_s, u"放入仓库=0"_s}
+        << common
+            + QStringList { u"新旧程度=0"_s, u"出售方式='B'"_s, u"运费承担=2"_s, u"邮费模版ID=0"_s, u"放入仓库=0"_s }
         << u"衬衫|3|12.5|p1|<null>|p3|<null>|<null>|/d/x.htm|全新|一口价|1|浙江|杭州|7|卖家|5|20|10|2|1|0|1|1|立即|2010-1-1|M1|7|-1"_s;
     QTest::newRow("idle, template, scheduled")
-        << common + QStringList{u"新旧程度=2"_s, u"出售方式='a'"_s, u"运费承担=1"_s, u"邮费模版ID=5001234567"_s, u"放入仓库=1"_s}
+        << common
+            + QStringList { u"新旧程度=2"_s, u"出售方式='a'"_s, u"运费承担=1"_s, u"邮费模版ID=5001234567"_s,
+                  u"放入仓库=1"_s }
         << u"衬衫|3|12.5|p1|<null>|p3|<null>|<null>|/d/x.htm|闲置|拍卖|1|浙江|杭州|7|模板|5|20|10|2|1|0|1|1|定时|2010-1-1|M1|7|-1"_s;
 }
 
@@ -139,10 +146,10 @@ void TestItemTables::taobaoToCommon()
     QFETCH(QString, expected);
     test::TestStore store;
     store.exec(u"insert into Category(cID, cName, pID, tID, isVisible) values(7, 'c', 0, 1, -1)"_s);
-    insertRow(store, u"BabyData"_s, source + QStringList{u"cID=7"_s});
+    insertRow(store, u"BabyData"_s, source + QStringList { u"cID=7"_s });
     QString err;
     QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select "_s + baseColumns + u" from BaseData"_s), QStringList{expected});
+    QCOMPARE(store.rows(u"select "_s + baseColumns + u" from BaseData"_s), QStringList { expected });
     QCOMPARE(store.value(u"select TmpID from BaseData"_s), store.value(u"select ID from BabyData"_s));
 }
 
@@ -150,20 +157,18 @@ void TestItemTables::paipaiToCommon_data()
 {
     QTest::addColumn<QStringList>("source");
     QTest::addColumn<QString>("expected");
-    const QStringList common = {u"id=123"_s,        u"商品名称='帽子'"_s, u"商品数量=4"_s,   u"价格=9.9"_s,
-                                u"图片='a'"_s,      u"图片5='e'"_s,       u"商品详情='/d/y.htm'"_s,
-                                u"加价幅度=0.5"_s,  u"省='广东'"_s,       u"市='深圳'"_s,    u"有效期='14'"_s,
-                                u"平邮='6'"_s,      u"EMS='25'"_s,        u"快递='12.5'"_s,  u"付款方式='1'"_s,
-                                u"有发票='1'"_s,    u"有保修='0'"_s,      u"自动重发='1'"_s, u"橱窗='0'"_s,
-                                u"定时上架='t'"_s,  u"商家编码='P9'"_s};
+    const QStringList common = { u"id=123"_s, u"商品名称='帽子'"_s, u"商品数量=4"_s, u"价格=9.9"_s, u"图片='a'"_s,
+        u"图片5='e'"_s, u"商品详情='/d/y.htm'"_s, u"加价幅度=0.5"_s, u"省='广东'"_s, u"市='深圳'"_s, u"有效期='14'"_s,
+        u"平邮='6'"_s, u"EMS='25'"_s, u"快递='12.5'"_s, u"付款方式='1'"_s, u"有发票='1'"_s, u"有保修='0'"_s,
+        u"自动重发='1'"_s, u"橱窗='0'"_s, u"定时上架='t'"_s, u"商家编码='P9'"_s };
     QTest::newRow("new, seller, now")
-        << common + QStringList{u"新旧程度='1'"_s, u"出售方式='b'"_s, u"运费承担='1'"_s, u"上架选项='1'"_s}
+        << common + QStringList { u"新旧程度='1'"_s, u"出售方式='b'"_s, u"运费承担='1'"_s, u"上架选项='1'"_s }
         << u"帽子|4|9.9|a|<null>|<null>|<null>|e|/d/y.htm|全新|一口价|0.5|广东|深圳|14|卖家|6|25|12.5|1|1|0|1|0|立即|t|P9|7|0"_s;
     QTest::newRow("used, buyer, warehouse")
-        << common + QStringList{u"新旧程度='2'"_s, u"出售方式='a'"_s, u"运费承担='2'"_s, u"上架选项='2'"_s}
+        << common + QStringList { u"新旧程度='2'"_s, u"出售方式='a'"_s, u"运费承担='2'"_s, u"上架选项='2'"_s }
         << u"帽子|4|9.9|a|<null>|<null>|<null>|e|/d/y.htm|二手|拍卖|0.5|广东|深圳|14|买家|6|25|12.5|1|1|0|1|0|仓库|t|P9|7|0"_s;
     QTest::newRow("template, scheduled")
-        << common + QStringList{u"新旧程度='2'"_s, u"出售方式='a'"_s, u"运费承担='3'"_s, u"上架选项='3'"_s}
+        << common + QStringList { u"新旧程度='2'"_s, u"出售方式='a'"_s, u"运费承担='3'"_s, u"上架选项='3'"_s }
         << u"帽子|4|9.9|a|<null>|<null>|<null>|e|/d/y.htm|二手|拍卖|0.5|广东|深圳|14|模板|6|25|12.5|1|1|0|1|0|定时|t|P9|7|0"_s;
 }
 
@@ -172,10 +177,10 @@ void TestItemTables::paipaiToCommon()
     QFETCH(QStringList, source);
     QFETCH(QString, expected);
     test::TestStore store;
-    insertRow(store, u"PPData"_s, source + QStringList{u"cID=7"_s});
+    insertRow(store, u"PPData"_s, source + QStringList { u"cID=7"_s });
     QString err;
     QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select "_s + baseColumns + u" from BaseData"_s), QStringList{expected});
+    QCOMPARE(store.rows(u"select "_s + baseColumns + u" from BaseData"_s), QStringList { expected });
     QCOMPARE(store.value(u"select TmpID from BaseData"_s), store.value(u"select pID from PPData"_s));
 }
 
@@ -227,30 +232,31 @@ void TestItemTables::commonToTaobao_data()
 {
     QTest::addColumn<QStringList>("source");
     QTest::addColumn<QString>("expected");
-    const QString columns = u"宝贝名称,宝贝数量,宝贝价格,新图片,宝贝描述,新旧程度,出售方式,加价幅度,省,城市,有效期,运费承担,"
-                            "平邮,EMS,快递,付款方式,发票,保修,自动重发,橱窗推荐,放入仓库,开始时间,商家编码,邮费模版ID,bID,"
-                            "cID,选择,图片1,图片5"_s;
+    const QString columns
+        = u"宝贝名称,宝贝数量,宝贝价格,新图片,宝贝描述,新旧程度,出售方式,加价幅度,省,城市,有效期,运费承担,"
+          "平邮,EMS,快递,付款方式,发票,保修,自动重发,橱窗推荐,放入仓库,开始时间,商家编码,邮费模版ID,bID,"
+          "cID,选择,图片1,图片5"_s;
     QTest::addColumn<QString>("columns");
-    const QStringList common = {u"商品名称='裙'"_s, u"商品数量=2"_s, u"商品价格=88"_s, u"商品描述='/d/z.htm'"_s,
-                                u"加价幅度=0"_s,    u"省='江苏'"_s,  u"市='南京'"_s,  u"有效期=14"_s,
-                                u"平邮=1"_s,        u"EMS=2"_s,      u"快递=3"_s,     u"付款方式=1"_s,
-                                u"发票=0"_s,        u"保修=1"_s,     u"自动重发=0"_s, u"橱窗=1"_s,
-                                u"上架时间='s'"_s,  u"商家编码='Q'"_s, u"选择=-1"_s};
+    const QStringList common = { u"商品名称='裙'"_s, u"商品数量=2"_s, u"商品价格=88"_s, u"商品描述='/d/z.htm'"_s,
+        u"加价幅度=0"_s, u"省='江苏'"_s, u"市='南京'"_s, u"有效期=14"_s, u"平邮=1"_s, u"EMS=2"_s, u"快递=3"_s,
+        u"付款方式=1"_s, u"发票=0"_s, u"保修=1"_s, u"自动重发=0"_s, u"橱窗=1"_s, u"上架时间='s'"_s, u"商家编码='Q'"_s,
+        u"选择=-1"_s };
     QTest::newRow("gaps in pictures, new, seller, now")
-        << common + QStringList{u"图片1='a'"_s, u"图片3='c'"_s, u"新旧程度='全新'"_s, u"出售方式='一口价'"_s,
-                                u"运费承担='卖家'"_s, u"上架选项='立即'"_s}
+        << common
+            + QStringList { u"图片1='a'"_s, u"图片3='c'"_s, u"新旧程度='全新'"_s, u"出售方式='一口价'"_s,
+                  u"运费承担='卖家'"_s, u"上架选项='立即'"_s }
         << u"裙|2|88|a:0:0:|;c:0:2:|;|/d/z.htm|0|b|0|江苏|南京|14|2|1|2|3|1|0|1|0|1|0|s|Q|0|1|7|-1|<null>|<null>"_s
         << columns;
     QTest::newRow("all pictures, used, template, warehouse")
-        << common + QStringList{u"图片1='a'"_s, u"图片2='b'"_s, u"图片3='c'"_s, u"图片4='d'"_s, u"图片5='e'"_s,
-                                u"新旧程度='二手'"_s, u"出售方式='拍卖'"_s, u"运费承担='模板'"_s,
-                                u"上架选项='仓库'"_s}
+        << common
+            + QStringList { u"图片1='a'"_s, u"图片2='b'"_s, u"图片3='c'"_s, u"图片4='d'"_s, u"图片5='e'"_s,
+                  u"新旧程度='二手'"_s, u"出售方式='拍卖'"_s, u"运费承担='模板'"_s, u"上架选项='仓库'"_s }
         << u"裙|2|88|a:0:0:|;b:0:1:|;c:0:2:|;d:0:3:|;e:0:4:|;|/d/z.htm|1|a|0|江苏|南京|14|1|1|2|3|1|0|1|0|1|-2|s|Q|1|1|7|-1|<null>|<null>"_s
         << columns;
     QTest::newRow("no pictures, idle, buyer, scheduled")
-        << common + QStringList{u"新旧程度='闲置'"_s, u"出售方式='拍卖'"_s, u"运费承担='买家'"_s, u"上架选项='定时'"_s}
-        << u"裙|2|88||/d/z.htm|2|a|0|江苏|南京|14|1|1|2|3|1|0|1|0|1|-1010|s|Q|0|1|7|-1|<null>|<null>"_s
-        << columns;
+        << common
+            + QStringList { u"新旧程度='闲置'"_s, u"出售方式='拍卖'"_s, u"运费承担='买家'"_s, u"上架选项='定时'"_s }
+        << u"裙|2|88||/d/z.htm|2|a|0|江苏|南京|14|1|1|2|3|1|0|1|0|1|-1010|s|Q|0|1|7|-1|<null>|<null>"_s << columns;
 }
 
 void TestItemTables::commonToTaobao()
@@ -259,10 +265,10 @@ void TestItemTables::commonToTaobao()
     QFETCH(QString, expected);
     QFETCH(QString, columns);
     test::TestStore store;
-    insertRow(store, u"BaseData"_s, source + QStringList{u"cID=7"_s});
+    insertRow(store, u"BaseData"_s, source + QStringList { u"cID=7"_s });
     QString err;
     QVERIFY2(CopyFromCommonTable(store.dm, ShopFormat::Taobao5, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select "_s + columns + u" from BabyData"_s), QStringList{expected});
+    QCOMPARE(store.rows(u"select "_s + columns + u" from BabyData"_s), QStringList { expected });
 
     // And back: the template freight payer survives the round trip.
     QVERIFY(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s, &err));
@@ -273,43 +279,44 @@ void TestItemTables::commonToTaobao()
 void TestItemTables::commonToPaipai()
 {
     test::TestStore store;
-    insertRow(store, u"PPData"_s, {u"id=5"_s, u"商品名称='旧'"_s, u"cID=7"_s});
+    insertRow(store, u"PPData"_s, { u"id=5"_s, u"商品名称='旧'"_s, u"cID=7"_s });
     insertRow(store, u"BaseData"_s,
-              {u"商品名称='鞋'"_s, u"商品数量=1"_s, u"商品价格=50"_s, u"图片1='a'"_s, u"图片2='b'"_s,
-               u"商品描述='/d/s.htm'"_s, u"新旧程度='全新'"_s, u"出售方式='一口价'"_s, u"加价幅度=1"_s,
-               u"省='北京'"_s, u"市='北京'"_s, u"有效期=7"_s, u"运费承担='模板'"_s, u"平邮=4"_s, u"EMS=5"_s,
-               u"快递=6.5"_s, u"付款方式=1"_s, u"发票=1"_s, u"保修=0"_s, u"自动重发=1"_s, u"橱窗=0"_s,
-               u"上架选项='定时'"_s, u"上架时间='t1'"_s, u"商家编码='S'"_s, u"cID=7"_s});
+        { u"商品名称='鞋'"_s, u"商品数量=1"_s, u"商品价格=50"_s, u"图片1='a'"_s, u"图片2='b'"_s,
+            u"商品描述='/d/s.htm'"_s, u"新旧程度='全新'"_s, u"出售方式='一口价'"_s, u"加价幅度=1"_s, u"省='北京'"_s,
+            u"市='北京'"_s, u"有效期=7"_s, u"运费承担='模板'"_s, u"平邮=4"_s, u"EMS=5"_s, u"快递=6.5"_s,
+            u"付款方式=1"_s, u"发票=1"_s, u"保修=0"_s, u"自动重发=1"_s, u"橱窗=0"_s, u"上架选项='定时'"_s,
+            u"上架时间='t1'"_s, u"商家编码='S'"_s, u"cID=7"_s });
     QString err;
     QVERIFY2(CopyFromCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select id,商品名称,商品数量,价格,图片,图片2,图片3,商品详情,新旧程度,出售方式,加价幅度,省,市,"
-                        "有效期,运费承担,平邮,EMS,快递,付款方式,有发票,有保修,自动重发,橱窗,上架选项,定时上架,商家编码,bID,"
-                        "cID,选择 from PPData where id = -1"_s),
-             QStringList{u"-1|鞋|1|50|a|b|<null>|/d/s.htm|1|b|1|北京|北京|7|3|4|5|6.5|1|1|0|1|0|3|t1|S|1|7|0"_s});
+    QCOMPARE(
+        store.rows(u"select id,商品名称,商品数量,价格,图片,图片2,图片3,商品详情,新旧程度,出售方式,加价幅度,省,市,"
+                   "有效期,运费承担,平邮,EMS,快递,付款方式,有发票,有保修,自动重发,橱窗,上架选项,定时上架,商家编码,bID,"
+                   "cID,选择 from PPData where id = -1"_s),
+        QStringList { u"-1|鞋|1|50|a|b|<null>|/d/s.htm|1|b|1|北京|北京|7|3|4|5|6.5|1|1|0|1|0|3|t1|S|1|7|0"_s });
     // Existing rows stay, and rows made from the common table sort first.
-    QCOMPARE(store.rows(u"select id from PPData order by id"_s), (QStringList{u"-1"_s, u"5"_s}));
+    QCOMPARE(store.rows(u"select id from PPData order by id"_s), (QStringList { u"-1"_s, u"5"_s }));
 }
 
 void TestItemTables::copyToCommonRebuildsAndLinks()
 {
     test::TestStore store;
     // A common row of a Paipai row elsewhere whose key equals the Taobao row's key.
-    insertRow(store, u"PPData"_s, {u"商品名称='pp'"_s, u"cID=9"_s});
+    insertRow(store, u"PPData"_s, { u"商品名称='pp'"_s, u"cID=9"_s });
     QString err;
     QVERIFY(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"9"_s, &err));
-    insertRow(store, u"BaseData"_s, {u"商品名称='stale'"_s, u"cID=7"_s});
-    insertRow(store, u"BabyData"_s, {u"宝贝名称='t1'"_s, u"cID=7"_s});
-    insertRow(store, u"BabyData"_s, {u"宝贝名称='t2'"_s, u"cID=7"_s});
-    QCOMPARE(store.value(u"select ID from BabyData where 宝贝名称 = 't1'"_s),
-             store.value(u"select pID from PPData"_s));
+    insertRow(store, u"BaseData"_s, { u"商品名称='stale'"_s, u"cID=7"_s });
+    insertRow(store, u"BabyData"_s, { u"宝贝名称='t1'"_s, u"cID=7"_s });
+    insertRow(store, u"BabyData"_s, { u"宝贝名称='t2'"_s, u"cID=7"_s });
+    QCOMPARE(store.value(u"select ID from BabyData where 宝贝名称 = 't1'"_s), store.value(u"select pID from PPData"_s));
 
     QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select 商品名称 from BaseData where cID = 7 order by bID"_s),
-             (QStringList{u"t1"_s, u"t2"_s}));
+    QCOMPARE(
+        store.rows(u"select 商品名称 from BaseData where cID = 7 order by bID"_s), (QStringList { u"t1"_s, u"t2"_s }));
     QCOMPARE(store.rows(u"select b.宝贝名称 from BabyData b join BaseData a on a.bID = b.bID order by b.ID"_s),
-             (QStringList{u"t1"_s, u"t2"_s}));
+        (QStringList { u"t1"_s, u"t2"_s }));
     // The Paipai row keeps its own link.
-    QCOMPARE(store.rows(u"select a.商品名称 from PPData p join BaseData a on a.bID = p.bID"_s), QStringList{u"pp"_s});
+    QCOMPARE(
+        store.rows(u"select a.商品名称 from PPData p join BaseData a on a.bID = p.bID"_s), QStringList { u"pp"_s });
 }
 
 void TestItemTables::copyFromCommonOtherFormatsDoNothing_data()
@@ -323,7 +330,7 @@ void TestItemTables::copyFromCommonOtherFormatsDoNothing()
 {
     QFETCH(int, format);
     test::TestStore store;
-    insertRow(store, u"BaseData"_s, {u"商品名称='x'"_s, u"cID=7"_s});
+    insertRow(store, u"BaseData"_s, { u"商品名称='x'"_s, u"cID=7"_s });
     QString err;
     QVERIFY(CopyFromCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s, &err));
     QVERIFY(err.isEmpty());
@@ -331,7 +338,7 @@ void TestItemTables::copyFromCommonOtherFormatsDoNothing()
     // Nor does the way back delete common rows it would not rebuild.
     QVERIFY(CopyToCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s, &err));
     QCOMPARE(store.value(u"select count(*) from BaseData"_s), u"1"_s);
-    for (const QString &table : {u"BabyData"_s, u"PPData"_s, u"YAData"_s, u"BabyNewData"_s})
+    for (const QString &table : { u"BabyData"_s, u"PPData"_s, u"YAData"_s, u"BabyNewData"_s })
         QCOMPARE(store.value(u"select count(*) from "_s + table), u"0"_s);
 }
 
@@ -339,16 +346,18 @@ void TestItemTables::taobaoLayoutsShiftFlags()
 {
     test::TestStore store;
     // A Taobao 4 row already in the category: its flags mean Taobao 4 and stay.
-    insertRow(store, u"BabyData"_s, {u"宝贝名称='old'"_s, u"新图片='x:0:0:|;y:1:1:|;'"_s, u"cID=7"_s});
+    insertRow(store, u"BabyData"_s, { u"宝贝名称='old'"_s, u"新图片='x:0:0:|;y:1:1:|;'"_s, u"cID=7"_s });
     insertRow(store, u"BabyNewData"_s,
-              {u"宝贝名称='new'"_s, u"新旧程度=1"_s, u"出售方式=1"_s, u"运费承担=1"_s, u"放入仓库=2"_s,
-               u"新图片='a:1:0:|;b:2:1:|;c:0:2:|;'"_s, u"宝贝类目=50012345678"_s, u"本地ID=3"_s, u"cID=7"_s});
-    insertRow(store, u"BabyNewData"_s, {u"宝贝名称='elsewhere'"_s, u"cID=8"_s});
+        { u"宝贝名称='new'"_s, u"新旧程度=1"_s, u"出售方式=1"_s, u"运费承担=1"_s, u"放入仓库=2"_s,
+            u"新图片='a:1:0:|;b:2:1:|;c:0:2:|;'"_s, u"宝贝类目=50012345678"_s, u"本地ID=3"_s, u"cID=7"_s });
+    insertRow(store, u"BabyNewData"_s, { u"宝贝名称='elsewhere'"_s, u"cID=8"_s });
     QString err;
     QVERIFY2(MoveStagingToBabyData(store.dm, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select 宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片, 宝贝类目 from BabyData order by ID"_s),
-             (QStringList{u"old|<null>|<null>|<null>|<null>|x:0:0:|;y:1:1:|;|<null>"_s,
-                          u"new|0|b|2|-2|a:0:0:|;b:1:1:|;c:0:2:|;|50012345678"_s}));
+    QCOMPARE(
+        store.rows(
+            u"select 宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片, 宝贝类目 from BabyData order by ID"_s),
+        (QStringList { u"old|<null>|<null>|<null>|<null>|x:0:0:|;y:1:1:|;|<null>"_s,
+            u"new|0|b|2|-2|a:0:0:|;b:1:1:|;c:0:2:|;|50012345678"_s }));
     // Another import's staged rows stay where they are.
     QCOMPARE(store.rows(u"select 宝贝名称, cID from BabyNewData"_s), QStringList { u"elsewhere|8"_s });
 
@@ -380,24 +389,24 @@ void TestItemTables::pictureFlagShiftsFollowTheirPatterns()
         QString list = n == 0 ? u"a:1:0:1:0:2:1:;:1:1:1:"_s : QString();
         for (int length = random.bounded(16); length > 0; --length)
             list += alphabet.at(random.bounded(int(alphabet.size())));
-        QCOMPARE(ShiftPictureFlagsToTaobao4(list),
-                 RegexReplace(RegexReplace(list, one, u"$1\\0$2"_s), two, u"$1\\1$2"_s));
-        QCOMPARE(ShiftPictureFlagsToTaobao5(list),
-                 RegexReplace(RegexReplace(list, one, u"$1\\2$2"_s), zero, u"$1\\1$2"_s));
+        QCOMPARE(
+            ShiftPictureFlagsToTaobao4(list), RegexReplace(RegexReplace(list, one, u"$1\\0$2"_s), two, u"$1\\1$2"_s));
+        QCOMPARE(
+            ShiftPictureFlagsToTaobao5(list), RegexReplace(RegexReplace(list, one, u"$1\\2$2"_s), zero, u"$1\\1$2"_s));
     }
 }
 
 void TestItemTables::ticksAndDeletionReachAllTables()
 {
     test::TestStore store;
-    for (const int b : {1, 2, 3}) {
-        insertRow(store, u"BaseData"_s, {u"bID=%1"_s.arg(b), u"商品名称='x'"_s, u"cID=7"_s, u"选择=0"_s});
-        insertRow(store, u"BabyData"_s, {u"bID=%1"_s.arg(b), u"宝贝名称='x'"_s, u"cID=7"_s});
-        insertRow(store, u"PPData"_s, {u"bID=%1"_s.arg(b), u"商品名称='x'"_s, u"cID=7"_s});
-        insertRow(store, u"YAData"_s, {u"bID=%1"_s.arg(b), u"商品名称='x'"_s, u"cID=7"_s});
-        insertRow(store, u"BabyNewData"_s, {u"bID=%1"_s.arg(b), u"宝贝名称='x'"_s, u"cID=7"_s});
+    for (const int b : { 1, 2, 3 }) {
+        insertRow(store, u"BaseData"_s, { u"bID=%1"_s.arg(b), u"商品名称='x'"_s, u"cID=7"_s, u"选择=0"_s });
+        insertRow(store, u"BabyData"_s, { u"bID=%1"_s.arg(b), u"宝贝名称='x'"_s, u"cID=7"_s });
+        insertRow(store, u"PPData"_s, { u"bID=%1"_s.arg(b), u"商品名称='x'"_s, u"cID=7"_s });
+        insertRow(store, u"YAData"_s, { u"bID=%1"_s.arg(b), u"商品名称='x'"_s, u"cID=7"_s });
+        insertRow(store, u"BabyNewData"_s, { u"bID=%1"_s.arg(b), u"宝贝名称='x'"_s, u"cID=7"_s });
     }
-    insertRow(store, u"BaseData"_s, {u"bID=4"_s, u"商品名称='sub'"_s, u"cID=8"_s, u"选择=-1"_s});
+    insertRow(store, u"BaseData"_s, { u"bID=4"_s, u"商品名称='sub'"_s, u"cID=8"_s, u"选择=-1"_s });
     const auto ticks = [&store](const QString &table) {
         return store.rows(u"select 选择 from %1 where cID = 7 order by bID"_s.arg(table)).join(u',');
     };
@@ -417,14 +426,14 @@ void TestItemTables::ticksAndDeletionReachAllTables()
 
     QVERIFY(DeleteItems(store.dm, ShopFormat::Paipai, u"1,3"_s, &err));
     for (const QString &table : ItemTables())
-        QCOMPARE(store.rows(u"select bID from %1 where cID = 7"_s.arg(table)), QStringList{u"2"_s});
+        QCOMPARE(store.rows(u"select bID from %1 where cID = 7"_s.arg(table)), QStringList { u"2"_s });
     QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"3"_s);
 }
 
 void TestItemTables::badIdListsRefused()
 {
     test::TestStore store;
-    insertRow(store, u"BaseData"_s, {u"bID=1"_s, u"商品名称='x'"_s, u"cID=7"_s});
+    insertRow(store, u"BaseData"_s, { u"bID=1"_s, u"商品名称='x'"_s, u"cID=7"_s });
     QString err;
     QVERIFY(!DeleteItems(store.dm, ShopFormat::Common, u"1) or (1=1"_s, &err));
     QVERIFY(err.startsWith(u"编号列表无效"_s));
@@ -438,9 +447,9 @@ void TestItemTables::categoryHasItems()
 {
     test::TestStore store;
     QVERIFY(!CategoryHasItems(store.dm, ShopFormat::Taobao5, 7));
-    insertRow(store, u"BabyNewData"_s, {u"宝贝名称='staged'"_s, u"cID=7"_s});
+    insertRow(store, u"BabyNewData"_s, { u"宝贝名称='staged'"_s, u"cID=7"_s });
     QVERIFY(!CategoryHasItems(store.dm, ShopFormat::Taobao5, 7)); // counts BabyData, not the staging table
-    insertRow(store, u"BabyData"_s, {u"宝贝名称='x'"_s, u"cID=7"_s});
+    insertRow(store, u"BabyData"_s, { u"宝贝名称='x'"_s, u"cID=7"_s });
     QVERIFY(CategoryHasItems(store.dm, ShopFormat::Taobao5, 7));
     QVERIFY(CategoryHasItems(store.dm, ShopFormat::Taobao4, 7));
     QVERIFY(!CategoryHasItems(store.dm, ShopFormat::Paipai, 7));
@@ -454,9 +463,9 @@ void TestItemTables::jobLists()
     QVERIFY(AddImportJob(store.dm, u"/d/Tom's.csv"_s, u"/d/Tom's"_s, u"Tom's"_s, QString(), u"12"_s, true, &err));
     QVERIFY(AddExportJob(store.dm, u"/o/a.csv"_s, QString(), u"a"_s, u"上层"_s, u"3"_s, false, &err));
     QCOMPARE(store.rows(u"select 文件路径, 导入图片, 图片路径, 分类, 上层分类, cID from ImFile"_s),
-             QStringList{u"/d/Tom's.csv|-1|/d/Tom's|Tom's||12"_s});
+        QStringList { u"/d/Tom's.csv|-1|/d/Tom's|Tom's||12"_s });
     QCOMPARE(store.rows(u"select 文件路径, 导出图片, 图片路径, 分类, 上层分类, cID from ExFile"_s),
-             QStringList{u"/o/a.csv|0||a|上层|3"_s});
+        QStringList { u"/o/a.csv|0||a|上层|3"_s });
     QVERIFY(!AddImportJob(store.dm, u"x"_s, u"y"_s, u"z"_s, u"w"_s, u"1)"_s, true, &err));
     QVERIFY(ClearImportJobs(store.dm, &err));
     QCOMPARE(store.value(u"select count(*) from ImFile"_s), u"0"_s);

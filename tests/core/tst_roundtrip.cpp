@@ -23,7 +23,7 @@ qint64 importFile(test::TestStore &store, const QString &path, ShopFormat format
     QString error;
     const QString pictures = ProposedPictureFolder(path);
     const bool withPictures = QFileInfo(pictures).isDir();
-    if (!ImportSingleFile(store.dm, path, ImportTarget{}, withPictures, pictures, format, nullptr, &id, &error)
+    if (!ImportSingleFile(store.dm, path, ImportTarget {}, withPictures, pictures, format, nullptr, &id, &error)
         || !FinishImport(store.dm, id, format, &error))
         QTest::qFail(qPrintable(error), __FILE__, __LINE__);
     return id;
@@ -52,17 +52,19 @@ QString descriptionText(const QString &path)
 const QList<test::ShopValues> &taobaoItems()
 {
     static const QList<test::ShopValues> items = {
-        {{u"宝贝名称"_s, u"\"雪纺连衣裙\""_s}, {u"宝贝类目"_s, u"50010850"_s}, {u"店铺类目"_s, u"\",12,\""_s},
-         {u"新旧程度"_s, u"0"_s}, {u"省"_s, u"\"浙江\""_s}, {u"城市"_s, u"\"杭州\""_s}, {u"出售方式"_s, u"\"b\""_s},
-         {u"宝贝价格"_s, u"129.5"_s}, {u"宝贝数量"_s, u"35"_s}, {u"有效期"_s, u"14"_s}, {u"运费承担"_s, u"2"_s},
-         {u"平邮"_s, u"10"_s}, {u"EMS"_s, u"20"_s}, {u"快递"_s, u"15"_s}, {u"放入仓库"_s, u"0"_s},
-         {u"宝贝描述"_s, u"\"<p>雪纺 \"\"新款\"\"</p>\""_s}, {u"宝贝属性"_s, u"\"1:2;\""_s},
-         {u"邮费模版ID"_s, u"0"_s}, {u"新图片"_s, u"\"pa:0:0:|;pb:1:1:|;pc:0:2:|;\""_s},
-         {u"商家编码"_s, u"\"SKU-1\""_s}, {u"宝贝链接"_s, u"\"\""_s}},
-        {{u"宝贝名称"_s, u"\"牛仔裤\""_s}, {u"宝贝类目"_s, u"9007199254740993"_s}, {u"新旧程度"_s, u"1"_s},
-         {u"出售方式"_s, u"\"a\""_s}, {u"宝贝价格"_s, u"88"_s}, {u"宝贝数量"_s, u"2"_s}, {u"运费承担"_s, u"1"_s},
-         {u"邮费模版ID"_s, u"0"_s}, {u"放入仓库"_s, u"-2"_s}, {u"宝贝描述"_s, u"\"<p>第一行\r\n第二行</p>\""_s},
-         {u"新图片"_s, u"\"pd:0:0:|;\""_s}, {u"宝贝链接"_s, u"\"\""_s}},
+        { { u"宝贝名称"_s, u"\"雪纺连衣裙\""_s }, { u"宝贝类目"_s, u"50010850"_s }, { u"店铺类目"_s, u"\",12,\""_s },
+            { u"新旧程度"_s, u"0"_s }, { u"省"_s, u"\"浙江\""_s }, { u"城市"_s, u"\"杭州\""_s },
+            { u"出售方式"_s, u"\"b\""_s }, { u"宝贝价格"_s, u"129.5"_s }, { u"宝贝数量"_s, u"35"_s },
+            { u"有效期"_s, u"14"_s }, { u"运费承担"_s, u"2"_s }, { u"平邮"_s, u"10"_s }, { u"EMS"_s, u"20"_s },
+            { u"快递"_s, u"15"_s }, { u"放入仓库"_s, u"0"_s }, { u"宝贝描述"_s, u"\"<p>雪纺 \"\"新款\"\"</p>\""_s },
+            { u"宝贝属性"_s, u"\"1:2;\""_s }, { u"邮费模版ID"_s, u"0"_s },
+            { u"新图片"_s, u"\"pa:0:0:|;pb:1:1:|;pc:0:2:|;\""_s }, { u"商家编码"_s, u"\"SKU-1\""_s },
+            { u"宝贝链接"_s, u"\"\""_s } },
+        { { u"宝贝名称"_s, u"\"牛仔裤\""_s }, { u"宝贝类目"_s, u"9007199254740993"_s }, { u"新旧程度"_s, u"1"_s },
+            { u"出售方式"_s, u"\"a\""_s }, { u"宝贝价格"_s, u"88"_s }, { u"宝贝数量"_s, u"2"_s },
+            { u"运费承担"_s, u"1"_s }, { u"邮费模版ID"_s, u"0"_s }, { u"放入仓库"_s, u"-2"_s },
+            { u"宝贝描述"_s, u"\"<p>第一行\r\n第二行</p>\""_s }, { u"新图片"_s, u"\"pd:0:0:|;\""_s },
+            { u"宝贝链接"_s, u"\"\""_s } },
     };
     return items;
 }
@@ -70,7 +72,7 @@ const QList<test::ShopValues> &taobaoItems()
 void writeTaobaoShop(test::TestStore &store)
 {
     store.home.writeFile(u"in/shop.csv"_s, test::Utf16File(test::Taobao4File(taobaoItems())));
-    for (const char *picture : {"pa", "pb", "pc", "pd"})
+    for (const char *picture : { "pa", "pb", "pc", "pd" })
         store.home.writeFile(u"in/shop/%1.tbi"_s.arg(QLatin1String(picture)), QByteArray("picture ") + picture);
 }
 
@@ -97,7 +99,7 @@ void TestRoundTrip::taobao4ThroughTaobao4KeepsStoredValues()
     // Every column but the keys, the description file's name and the column
     // the Taobao 4 writer leaves out (闪电发货).
     QStringList columns = store.rows(u"select name from pragma_table_info('BabyData')"_s);
-    for (const QString &skip : {u"ID"_s, u"bID"_s, u"cID"_s, u"宝贝描述"_s, u"闪电发货"_s})
+    for (const QString &skip : { u"ID"_s, u"bID"_s, u"cID"_s, u"宝贝描述"_s, u"闪电发货"_s })
         columns.removeOne(skip);
     const QString select = u"select "_s + columns.join(u',') + u" from BabyData where cID = %1 order by ID"_s;
     QCOMPARE(store.rows(select.arg(second)), store.rows(select.arg(first)));
@@ -108,7 +110,8 @@ void TestRoundTrip::taobao4ThroughTaobao4KeepsStoredValues()
 
     const auto descriptions = [&](qint64 category) {
         QStringList texts;
-        for (const QString &path : store.rows(u"select 宝贝描述 from BabyData where cID = %1 order by ID"_s.arg(category)))
+        for (const QString &path :
+            store.rows(u"select 宝贝描述 from BabyData where cID = %1 order by ID"_s.arg(category)))
             texts << descriptionText(path);
         return texts;
     };
@@ -130,10 +133,11 @@ void TestRoundTrip::taobaoThroughPaipaiKeepsTheItem()
     const QString back = exportCategory(store, paipai, ShopFormat::Taobao4, u"back/shop.csv"_s);
     const qint64 again = importFile(store, back, ShopFormat::Taobao4);
 
-    const QString item = u"select 宝贝名称, 宝贝价格, 宝贝数量, 图片1, 图片2, 图片3 from BabyData where cID = %1 order by ID"_s;
+    const QString item
+        = u"select 宝贝名称, 宝贝价格, 宝贝数量, 图片1, 图片2, 图片3 from BabyData where cID = %1 order by ID"_s;
     QCOMPARE(store.rows(item.arg(again)), store.rows(item.arg(taobao)));
     QCOMPARE(store.rows(item.arg(again)),
-             (QStringList{u"雪纺连衣裙|129.5|35|pa|pc|<null>"_s, u"牛仔裤|88|2|pd|<null>|<null>"_s}));
+        (QStringList { u"雪纺连衣裙|129.5|35|pa|pc|<null>"_s, u"牛仔裤|88|2|pd|<null>|<null>"_s }));
     // The description's text is kept; the Taobao writer puts it on one line.
     const auto oneLine = [](QString text) { return text.remove(u'\r').remove(u'\n'); };
     const QString descriptions = u"select 宝贝描述 from BabyData where cID = %1 order by ID"_s;

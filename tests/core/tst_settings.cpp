@@ -1,9 +1,9 @@
+#include "TestHome.h"
 #include "config/AppHome.h"
 #include "config/IniFile.h"
 #include "config/PathUtils.h"
 #include "config/Settings.h"
 #include "config/TextCodec.h"
-#include "TestHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ void TestSettings::missingFileGivesDefaults()
     Settings settings;
     QVERIFY(settings.LoadSettings(AllGroups));
     QCOMPARE(settings.value(Setting::ConnString),
-             u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=Data.mdb;Persist Security Info=False"_s);
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=Data.mdb;Persist Security Info=False"_s);
     QCOMPARE(settings.value(Setting::ConnSelect), 1);
     QCOMPARE(settings.value(Setting::ImImageCheck), true);
     QCOMPARE(settings.value(Setting::ImRepCat), false);
@@ -61,14 +61,14 @@ void TestSettings::readsTypedValues()
 {
     test::TestHome home;
     home.writeFile(u"settings/settings.ini"_s,
-                   EncodeLocalText(u"[import]\r\nImFileName=D:\\宝贝\\a.csv\r\nImImageCheck=0\r\nImRepCat=2\r\n"
-                                   "ImCatSel=abc\r\nIMDIR_RANGE = 2 \r\n[ExPORT]\r\nExportPageIndex=1\r\n"_s));
+        EncodeLocalText(u"[import]\r\nImFileName=D:\\宝贝\\a.csv\r\nImImageCheck=0\r\nImRepCat=2\r\n"
+                        "ImCatSel=abc\r\nIMDIR_RANGE = 2 \r\n[ExPORT]\r\nExportPageIndex=1\r\n"_s));
     Settings settings;
     QVERIFY(settings.LoadSettings(ImportGroup));
     QCOMPARE(settings.value(Setting::ImFileName), u"D:\\宝贝\\a.csv"_s);
     QCOMPARE(settings.value(Setting::ImImageCheck), false);
     QCOMPARE(settings.value(Setting::ImRepCat), true); // any integer other than 0
-    QCOMPARE(settings.value(Setting::ImCatSel), 0);    // not a number: the default
+    QCOMPARE(settings.value(Setting::ImCatSel), 0); // not a number: the default
     QCOMPARE(settings.value(Setting::ImDir_Range), 2);
     QCOMPARE(settings.value(Setting::ExportPageIndex), 0); // only the import group was read
     QVERIFY(settings.LoadSettings(ExportGroup));
@@ -78,8 +78,7 @@ void TestSettings::readsTypedValues()
 void TestSettings::saveKeepsOtherSectionsAndComments()
 {
     test::TestHome home;
-    const QString file = home.writeFile(
-        u"settings/settings.ini"_s,
+    const QString file = home.writeFile(u"settings/settings.ini"_s,
         EncodeLocalText(u"; kept comment\r\n[ConnSet]\r\nConnSelect=0\r\n[Mine]\r\nfoo=bar\r\n"
                         "[IMPORT]\r\nImFileName=old\r\nUnknownKey=stays\r\n[EXPORT]\r\nExFormat=2\r\n"_s));
     Settings settings;
@@ -162,7 +161,7 @@ void TestSettings::startupChainStopsAtUnreadableListFile()
     QDir().mkpath(GetSettingsListFile(u"PriceFilterList.txt"_s, false));
     Settings settings;
     QVERIFY(!settings.LoadSettings(AllGroups));
-    QCOMPARE(settings.value(Setting::ConnSelect), 0);       // read before the failing group
+    QCOMPARE(settings.value(Setting::ConnSelect), 0); // read before the failing group
     QCOMPARE(settings.value(Setting::ImFileName), QString()); // after it: still the default
 }
 
@@ -172,7 +171,7 @@ void TestSettings::listFilesRead()
     home.writeFile(u"settings/AddressList.txt"_s, EncodeLocalText(u"北京\r\n上海\r\n"_s));
     Settings settings;
     QVERIFY(settings.LoadSettings(AllGroups));
-    QCOMPARE(settings.listFile(u"AddressList.txt"_s), (QStringList{u"北京"_s, u"上海"_s}));
+    QCOMPARE(settings.listFile(u"AddressList.txt"_s), (QStringList { u"北京"_s, u"上海"_s }));
     QVERIFY(settings.listFile(u"ImageFilterList.txt"_s).isEmpty());
 }
 
@@ -196,13 +195,13 @@ void TestSettings::iniFileEdits()
     IniFile ini;
     // A value is one line: a line break cannot write a section of its own.
     ini.setValue(u"IMPORT"_s, u"ImFileName"_s, u"/tmp/x\n[ConnSet]\r\nConnString=evil"_s);
-    QCOMPARE(ini.lines(), (QStringList{u"[IMPORT]"_s, u"ImFileName=/tmp/x[ConnSet]ConnString=evil"_s}));
+    QCOMPARE(ini.lines(), (QStringList { u"[IMPORT]"_s, u"ImFileName=/tmp/x[ConnSet]ConnString=evil"_s }));
     ini = IniFile();
     ini.setValue(u"A"_s, u"k"_s, u"1"_s);
     ini.setValue(u"a"_s, u"K"_s, u"2"_s);
     ini.setValue(u"B"_s, u"x"_s, u"\"quoted\""_s);
     ini.setValue(u"A"_s, u"other"_s, u"3"_s);
-    QCOMPARE(ini.lines(), (QStringList{u"[A]"_s, u"K=2"_s, u"other=3"_s, QString(), u"[B]"_s, u"x=\"quoted\""_s}));
+    QCOMPARE(ini.lines(), (QStringList { u"[A]"_s, u"K=2"_s, u"other=3"_s, QString(), u"[B]"_s, u"x=\"quoted\""_s }));
     QCOMPARE(ini.value(u"b"_s, u"X"_s), std::optional<QString>(u"quoted"_s));
     QCOMPARE(ini.value(u"c"_s, u"x"_s), std::nullopt);
 }

@@ -1,9 +1,9 @@
+#include "TestHome.h"
 #include "config/Messages.h"
 #include "config/PathUtils.h"
 #include "config/RegexUtils.h"
 #include "config/TextCodec.h"
 #include "config/TextUtils.h"
-#include "TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,8 +49,14 @@ void TestTextRoutines::pathCutting_data()
     // Paths are written with "/" and use the platform's separator.
     const auto p = [](const char *text) { return QString::fromUtf8(text).replace(u'/', PathSeparator()); };
     QTest::newRow("plain") << p("/a/b.csv") << "b.csv" << p("/a/") << p("/a/b");
-    QTest::newRow("name only") << "b.csv" << "b.csv" << "b.csv" << "b";
-    QTest::newRow("two dots") << "a.b.csv" << "a.b.csv" << "a.b.csv" << "a.b";
+    QTest::newRow("name only") << "b.csv"
+                               << "b.csv"
+                               << "b.csv"
+                               << "b";
+    QTest::newRow("two dots") << "a.b.csv"
+                              << "a.b.csv"
+                              << "a.b.csv"
+                              << "a.b";
     QTest::newRow("no extension") << p("/x/readme") << "readme" << p("/x/") << p("/x/readme");
     // 乗 and 俓 carry 0x5C ("\\") as their second byte in GBK.
     QTest::newRow("chinese names") << p("/数据/乗俓宝贝.csv") << "乗俓宝贝.csv" << p("/数据/") << p("/数据/乗俓宝贝");
@@ -94,18 +100,42 @@ void TestTextRoutines::replaceAll_data()
     QTest::addColumn<bool>("matchCase");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("no overlap") << "aaaa" << "aa" << "b" << true << "bb";
-    QTest::newRow("odd run") << "aaa" << "aa" << "b" << true << "ba";
-    QTest::newRow("new text not rescanned") << "xyx" << "x" << "xx" << true << "xxyxx";
-    QTest::newRow("growing many") << "aaaaaa" << "a" << "<a>" << true << "<a><a><a><a><a><a>";
-    QTest::newRow("case folded") << "ABC abc" << "abc" << "x" << false << "x x";
-    QTest::newRow("case kept") << "ABC abc" << "abc" << "x" << true << "ABC x";
-    QTest::newRow("only latin letters fold") << "ÄBC äbc" << "äbc" << "x" << false << "ÄBC x";
-    QTest::newRow("empty new text is exact") << "ABC abc" << "abc" << "" << false << "ABC ";
-    QTest::newRow("chinese") << "宝贝描述宝贝" << "宝贝" << "商品" << true << "商品描述商品";
-    QTest::newRow("old longer than text") << "ab" << "abc" << "x" << true << "ab";
-    QTest::newRow("doubled quotes") << "a\"b\"" << "\"" << "\"\"" << true << "a\"\"b\"\"";
-    QTest::newRow("match at end") << "ab\r\n" << "\r\n" << "" << true << "ab";
+    QTest::newRow("no overlap") << "aaaa"
+                                << "aa"
+                                << "b" << true << "bb";
+    QTest::newRow("odd run") << "aaa"
+                             << "aa"
+                             << "b" << true << "ba";
+    QTest::newRow("new text not rescanned") << "xyx"
+                                            << "x"
+                                            << "xx" << true << "xxyxx";
+    QTest::newRow("growing many") << "aaaaaa"
+                                  << "a"
+                                  << "<a>" << true << "<a><a><a><a><a><a>";
+    QTest::newRow("case folded") << "ABC abc"
+                                 << "abc"
+                                 << "x" << false << "x x";
+    QTest::newRow("case kept") << "ABC abc"
+                               << "abc"
+                               << "x" << true << "ABC x";
+    QTest::newRow("only latin letters fold") << "ÄBC äbc"
+                                             << "äbc"
+                                             << "x" << false << "ÄBC x";
+    QTest::newRow("empty new text is exact") << "ABC abc"
+                                             << "abc"
+                                             << "" << false << "ABC ";
+    QTest::newRow("chinese") << "宝贝描述宝贝"
+                             << "宝贝"
+                             << "商品" << true << "商品描述商品";
+    QTest::newRow("old longer than text") << "ab"
+                                          << "abc"
+                                          << "x" << true << "ab";
+    QTest::newRow("doubled quotes") << "a\"b\""
+                                    << "\""
+                                    << "\"\"" << true << "a\"\"b\"\"";
+    QTest::newRow("match at end") << "ab\r\n"
+                                  << "\r\n"
+                                  << "" << true << "ab";
 }
 
 void TestTextRoutines::replaceAll()
@@ -146,12 +176,15 @@ void TestTextRoutines::regexCollect_data()
     const QString entry = QStringLiteral("([^;:]*?):\\d:\\d:");
     QTest::newRow("picture names, one a line") << pictures << entry << "$1" << true << false << "a\r\nb\r\n";
     QTest::newRow("joined") << pictures << entry << "$1" << false << false << "ab";
-    QTest::newRow("no match") << pictures << "zzz" << "$1" << true << false << "";
+    QTest::newRow("no match") << pictures << "zzz"
+                              << "$1" << true << false << "";
     QTest::newRow("literal after backslash") << pictures << entry << "[$1\\$]" << false << false << "[a$][b$]";
-    QTest::newRow("line breaks stripped") << "<p>x\r\ny</p><p>z\nw</p>" << "<p>(.*?)</p>" << "$1" << true << true
-                                          << "xy\r\nzw\r\n";
-    QTest::newRow("line breaks kept") << "<p>x\r\ny</p>" << "<p>(.*?)</p>" << "$1" << false << false
-                                      << "x\r\ny";
+    QTest::newRow("line breaks stripped") << "<p>x\r\ny</p><p>z\nw</p>"
+                                          << "<p>(.*?)</p>"
+                                          << "$1" << true << true << "xy\r\nzw\r\n";
+    QTest::newRow("line breaks kept") << "<p>x\r\ny</p>"
+                                      << "<p>(.*?)</p>"
+                                      << "$1" << false << false << "x\r\ny";
 }
 
 void TestTextRoutines::regexCollect()
@@ -173,8 +206,8 @@ void TestTextRoutines::regexReplaceShiftsPictureFlags()
     const QRegularExpression one(QStringLiteral("([^;:]*?:)1(:\\d:)"));
     const QRegularExpression two(QStringLiteral("([^;:]*?:)2(:\\d:)"));
     const QString list = QStringLiteral("p1:1:0:|;p2:2:1:|;p3:0:2:|;");
-    const QString shifted = RegexReplace(RegexReplace(list, one, QStringLiteral("$1\\0$2")), two,
-                                         QStringLiteral("$1\\1$2"));
+    const QString shifted
+        = RegexReplace(RegexReplace(list, one, QStringLiteral("$1\\0$2")), two, QStringLiteral("$1\\1$2"));
     QCOMPARE(shifted, QStringLiteral("p1:0:0:|;p2:1:1:|;p3:0:2:|;"));
     QCOMPARE(RegexReplace(QStringLiteral("none"), one, QStringLiteral("x")), QStringLiteral("none"));
 }
@@ -182,21 +215,25 @@ void TestTextRoutines::regexReplaceShiftsPictureFlags()
 void TestTextRoutines::composedTexts()
 {
     QCOMPARE(ComposeCategoryCaption(QStringLiteral("女装"), QString()), QStringLiteral("女装"));
-    QCOMPARE(ComposeCategoryCaption(QStringLiteral("女装"), QStringLiteral("/d/女装")),
-             QStringLiteral("女装 | /d/女装"));
+    QCOMPARE(
+        ComposeCategoryCaption(QStringLiteral("女装"), QStringLiteral("/d/女装")), QStringLiteral("女装 | /d/女装"));
     QCOMPARE(ComposeTitle(), QStringLiteral("澄岚网店通用CSV数据转换工具 V2.03"));
 
     const QString fatal = ComposeFatalMessage(QStringLiteral("打开数据库失败，错误信息："), QStringLiteral("boom"));
     QVERIFY(fatal.startsWith(QStringLiteral(
         "打开数据库失败，错误信息：\r\nboom\r\n\r\n选择“是”：将退出程序，同时可查看该错误的相关解决方法；\r\n"
-        "选择“否”：将退出程序。\r\n\r\n请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协助解决！")));
+        "选择“否”：将退出程序。\r\n\r\n请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协"
+        "助解决！")));
     QVERIFY(fatal.endsWith(SupportFooter()));
     QVERIFY(SupportFooter().startsWith(QStringLiteral("\r\n\r\n")));
     QVERIFY(SupportFooter().contains(SiteBase()));
 
-    const QString restart = ComposeRestartMessage(QStringLiteral("创建主程序窗口失败，错误信息："), QStringLiteral("x"));
-    QCOMPARE(restart, QStringLiteral("创建主程序窗口失败，错误信息：\r\nx\r\n\r\n请重新打开软件，如果仍然出现该问题，请联系我们协助解决！")
-                          + SupportFooter());
+    const QString restart
+        = ComposeRestartMessage(QStringLiteral("创建主程序窗口失败，错误信息："), QStringLiteral("x"));
+    QCOMPARE(restart,
+        QStringLiteral(
+            "创建主程序窗口失败，错误信息：\r\nx\r\n\r\n请重新打开软件，如果仍然出现该问题，请联系我们协助解决！")
+            + SupportFooter());
 }
 
 // A failure's path and reason, in the user's words for the common causes.

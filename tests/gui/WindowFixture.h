@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptedPrompts.h"
+#include "TestStore.h"
 #include "app/ApplicationEntry.h"
 #include "app/CategoryTreeWidget.h"
 #include "app/ItemFooter.h"
@@ -8,8 +10,6 @@
 #include "app/TMainFrm.h"
 #include "dialogs/TEditCatFrm.h"
 #include "store/ItemListModel.h"
-#include "ScriptedPrompts.h"
-#include "TestStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,30 +96,30 @@ struct WindowFixture
         for (int row : rows)
             selection.select(view->model()->index(row, 0), view->model()->index(row, view->model()->columnCount() - 1));
         if (!rows.isEmpty())
-            view->selectionModel()->setCurrentIndex(view->model()->index(rows.first(), 1), QItemSelectionModel::NoUpdate);
+            view->selectionModel()->setCurrentIndex(
+                view->model()->index(rows.first(), 1), QItemSelectionModel::NoUpdate);
         view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
 
     // Items of a category: a common row per item, with Taobao and Paipai rows
     // when asked, all linked by bID. Names are "<prefix> <n>"; returns the bIDs.
-    QList<qint64> addItems(qint64 category, int count, const QString &prefix, bool taobao = false,
-                           bool paipai = false)
+    QList<qint64> addItems(qint64 category, int count, const QString &prefix, bool taobao = false, bool paipai = false)
     {
         QList<qint64> ids;
         store.exec(QStringLiteral("begin"));
         for (int n = 1; n <= count; ++n) {
             const QString name = prefix + QLatin1Char(' ') + QString::number(n);
             store.exec(QStringLiteral("insert into BaseData(商品名称, 商品描述, cID, 选择) values(?, '', ?, 0)"),
-                       {name, category});
+                { name, category });
             const qint64 id = store.value(QStringLiteral("select max(bID) from BaseData")).toLongLong();
             ids << id;
             if (taobao)
                 store.exec(QStringLiteral("insert into BabyData(宝贝名称, 宝贝描述, 开始时间, bID, cID, 选择) "
                                           "values(?, '', '2009-6-1', ?, ?, 0)"),
-                           {name, id, category});
+                    { name, id, category });
             if (paipai)
                 store.exec(QStringLiteral("insert into PPData(id, 商品名称, bID, cID, 选择) values(?, ?, ?, ?, 0)"),
-                           {n, name, id, category});
+                    { n, name, id, category });
         }
         store.exec(QStringLiteral("commit"));
         return ids;
@@ -130,8 +130,7 @@ struct WindowFixture
     {
         QString out;
         for (const QString &row : store.rows(QStringLiteral("select 选择 from ") + table
-                                             + QStringLiteral(" where cID = ") + QString::number(category)
-                                             + QStringLiteral(" order by bID")))
+                 + QStringLiteral(" where cID = ") + QString::number(category) + QStringLiteral(" order by bID")))
             out += row.toInt() != 0 ? QLatin1Char('1') : QLatin1Char('0');
         return out;
     }

@@ -43,7 +43,7 @@ qint64 itemCount(test::WindowFixture &f, const QString &table, qint64 category)
         .toLongLong();
 }
 
-const QStringList itemTables = {u"BaseData"_s, u"BabyData"_s, u"PPData"_s};
+const QStringList itemTables = { u"BaseData"_s, u"BabyData"_s, u"PPData"_s };
 
 } // namespace
 
@@ -52,11 +52,11 @@ void TestCategoryCommands::add_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QStringList>("outline");
     QTest::newRow("nothing selected: top level")
-        << QString() << QStringList{u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"新分类"_s};
+        << QString() << QStringList { u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"新分类"_s };
     QTest::newRow("top level selected: top level")
-        << u"二"_s << QStringList{u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"新分类"_s};
+        << u"二"_s << QStringList { u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"新分类"_s };
     QTest::newRow("child selected: its sibling")
-        << u"一孙"_s << QStringList{u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"    新分类"_s, u"二"_s};
+        << u"一孙"_s << QStringList { u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"    新分类"_s, u"二"_s };
 }
 
 void TestCategoryCommands::add()
@@ -80,7 +80,7 @@ void TestCategoryCommands::add()
     QCOMPARE(f.outline(), outline);
     const qint64 parent = selected == u"一孙" ? tree.oneChild : 0;
     QCOMPARE(f.store.rows(u"select pID, cImPath, tID, isVisible from Category where cName = '新分类'"_s),
-             QStringList{QString::number(parent) + u"||1|-1"_s});
+        QStringList { QString::number(parent) + u"||1|-1"_s });
     QVERIFY(f.prompts.shown.isEmpty());
 }
 
@@ -89,11 +89,11 @@ void TestCategoryCommands::addChild_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QStringList>("outline");
     QTest::newRow("top level") << u"二"_s
-                               << QStringList{u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"  新子"_s};
+                               << QStringList { u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"  新子"_s };
     QTest::newRow("depth 1") << u"一子"_s
-                             << QStringList{u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"    新子"_s, u"二"_s};
+                             << QStringList { u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"    新子"_s, u"二"_s };
     QTest::newRow("depth 2: refused") << u"一孙"_s
-                                      << QStringList{u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s};
+                                      << QStringList { u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s };
 }
 
 void TestCategoryCommands::addChild()
@@ -116,7 +116,7 @@ void TestCategoryCommands::addChild()
     f.trigger(u"ActCatChild"_s);
     QCOMPARE(f.outline(), outline);
     if (refused) {
-        QCOMPARE(f.prompts.texts(), QStringList{u"很抱歉，只能添加两层子分类！"_s});
+        QCOMPARE(f.prompts.texts(), QStringList { u"很抱歉，只能添加两层子分类！"_s });
         QCOMPARE(f.prompts.shown.at(0).caption, w.windowTitle());
         QCOMPARE(f.store.value(u"select count(*) from Category"_s), u"4"_s);
     } else {
@@ -139,7 +139,7 @@ void TestCategoryCommands::blankNameIsRefused()
     });
     f.trigger(u"actCatAdd"_s);
     QVERIFY(stayedOpen);
-    QCOMPARE(f.prompts.texts(), QStringList{u"分类名称不能为空..."_s});
+    QCOMPARE(f.prompts.texts(), QStringList { u"分类名称不能为空..."_s });
     QCOMPARE(f.prompts.shown.at(0).caption, u"添加数据分类"_s);
     QCOMPARE(f.outline().constLast(), u"好名字"_s);
 }
@@ -194,16 +194,17 @@ void TestCategoryCommands::copyTakesNeitherItemsNorChildren()
     TMainFrm &w = f.start();
     f.trigger(u"actBrowseTB"_s); // the copy takes the type shown, not the stored one
     f.trigger(u"ActCatCopy"_s);
-    QCOMPARE(f.outline(), (QStringList{u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"一 | /shop/一"_s}));
+    QCOMPARE(
+        f.outline(), (QStringList { u"一 | /shop/一"_s, u"  一子"_s, u"    一孙"_s, u"二"_s, u"一 | /shop/一"_s }));
     auto *copy = static_cast<CategoryTreeItem *>(f.tree()->topLevelItem(2));
     QCOMPARE(copy->childCount(), 0);
     QCOMPARE(copy->data(0, CategoryTreeItem::ImageRole).toInt(), 45);
     const qint64 id = copy->record()->ID;
     QVERIFY(id != tree.one);
     QCOMPARE(copy->record()->TypeID, 2);
-    QCOMPARE(f.store.rows(u"select cName, cImPath, pID, tID, isVisible from Category where cID = "_s
-                          + QString::number(id)),
-             QStringList{u"一|/shop/一|0|2|-1"_s});
+    QCOMPARE(
+        f.store.rows(u"select cName, cImPath, pID, tID, isVisible from Category where cID = "_s + QString::number(id)),
+        QStringList { u"一|/shop/一|0|2|-1"_s });
     QCOMPARE(f.store.value(u"select count(*) from Category where pID = "_s + QString::number(id)), u"0"_s);
     for (const QString &table : itemTables)
         QCOMPARE(itemCount(f, table, id), 0);
@@ -223,7 +224,7 @@ void TestCategoryCommands::deleteRemovesTheSubtreeAndItsItems()
     QFETCH(int, answer);
     test::WindowFixture f;
     Tree tree(f);
-    for (qint64 category : {tree.one, tree.oneChild, tree.oneGrandChild, tree.two})
+    for (qint64 category : { tree.one, tree.oneChild, tree.oneGrandChild, tree.two })
         f.addItems(category, 2, u"item"_s, true, true);
     TMainFrm &w = f.start();
     f.prompts.answer(QMessageBox::StandardButton(answer));
@@ -237,8 +238,8 @@ void TestCategoryCommands::deleteRemovesTheSubtreeAndItsItems()
         QCOMPARE(f.store.value(u"select count(*) from BaseData"_s), u"8"_s);
         return;
     }
-    QCOMPARE(f.outline(), QStringList{u"二"_s});
-    QCOMPARE(f.store.rows(u"select cName from Category"_s), QStringList{u"二"_s});
+    QCOMPARE(f.outline(), QStringList { u"二"_s });
+    QCOMPARE(f.store.rows(u"select cName from Category"_s), QStringList { u"二"_s });
     for (const QString &table : itemTables) {
         QCOMPARE(f.store.value(u"select count(*) from "_s + table), u"2"_s);
         QCOMPARE(itemCount(f, table, tree.two), 2);

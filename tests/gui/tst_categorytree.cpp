@@ -1,8 +1,8 @@
+#include "TestStore.h"
 #include "app/CategoryTreeRoutines.h"
 #include "app/CategoryTreeWidget.h"
 #include "dialogs/ComboCategorySink.h"
 #include "store/StoreError.h"
-#include "TestStore.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -62,12 +62,12 @@ void TestCategoryTree::reloadBuildsTheVisibleTreeExpanded()
     connect(&tree, &QTreeWidget::currentItemChanged, this, [&] { readyWhileChanging << ready; });
     ReloadCategoryTree(s.store.dm, tree, ready);
     QVERIFY(ready);
-    QCOMPARE(captions(tree), (QStringList{u"一 | /p"_s, u"一子"_s, u"一孙"_s, u"二"_s}));
+    QCOMPARE(captions(tree), (QStringList { u"一 | /p"_s, u"一子"_s, u"一孙"_s, u"二"_s }));
     QCOMPARE(s.store.dm.FirstRootCategoryID, s.one);
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
         QVERIFY((*it)->childCount() == 0 || (*it)->isExpanded());
     const TCategory *grandChild = static_cast<CategoryTreeItem *>(tree.topLevelItem(0)->child(0)->child(0))->record();
-    QCOMPARE(grandChild->AncestorIDs, (QList<qint64>{0, s.one, s.oneChild}));
+    QCOMPARE(grandChild->AncestorIDs, (QList<qint64> { 0, s.one, s.oneChild }));
 
     // Reloading over a selection changes it only while the flag is down.
     tree.setCurrentItem(tree.topLevelItem(1));
@@ -143,7 +143,7 @@ void TestCategoryTree::deleteChildNodes()
     ReloadCategoryTree(s.store.dm, tree, ready);
     QTreeWidgetItem *one = tree.topLevelItem(0);
     DeleteChildNodes(one);
-    QCOMPARE(captions(tree), (QStringList{u"一 | /p"_s, u"二"_s}));
+    QCOMPARE(captions(tree), (QStringList { u"一 | /p"_s, u"二"_s }));
     QCOMPARE(static_cast<CategoryTreeItem *>(one)->record()->ID, s.one);
     QCOMPARE(s.store.value(u"select count(*) from Category"_s), u"6"_s); // the tree only
 }
@@ -155,8 +155,8 @@ void TestCategoryTree::comboCarriesItsObjects_data()
     QTest::addColumn<QStringList>("texts");
     // Every visible row, a visible child of a hidden category too.
     QTest::newRow("all categories") << false << false
-                                    << QStringList{u"一 | /p"_s, u"一子"_s, u"一孙"_s, u"隐子"_s, u"二"_s};
-    QTest::newRow("top level, all entry") << true << true << QStringList{u"一 | /p"_s, u"二"_s, u"全部分类"_s};
+                                    << QStringList { u"一 | /p"_s, u"一子"_s, u"一孙"_s, u"隐子"_s, u"二"_s };
+    QTest::newRow("top level, all entry") << true << true << QStringList { u"一 | /p"_s, u"二"_s, u"全部分类"_s };
 }
 
 void TestCategoryTree::comboCarriesItsObjects()

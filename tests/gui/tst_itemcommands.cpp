@@ -1,5 +1,5 @@
-#include "app/ItemCommands.h"
 #include "WindowFixture.h"
+#include "app/ItemCommands.h"
 
 #include <QSqlRecord>
 
@@ -24,15 +24,15 @@ private slots:
 
 namespace {
 
-const QStringList itemTables = {u"BaseData"_s, u"BabyData"_s, u"PPData"_s};
+const QStringList itemTables = { u"BaseData"_s, u"BabyData"_s, u"PPData"_s };
 
 // Sets the ticks of the category's rows in every table, "1" ticked, in bID order.
 void setTicks(test::WindowFixture &f, qint64 category, const QList<qint64> &ids, const QString &ticks)
 {
     for (qsizetype i = 0; i < ids.size(); ++i) {
         for (const QString &table : itemTables)
-            f.store.exec(u"update "_s + table + u" set 选择 = ? where bID = ?"_s,
-                         {ticks.at(i) == u'1' ? -1 : 0, ids.at(i)});
+            f.store.exec(
+                u"update "_s + table + u" set 选择 = ? where bID = ?"_s, { ticks.at(i) == u'1' ? -1 : 0, ids.at(i) });
     }
     Q_UNUSED(category);
 }
@@ -46,14 +46,13 @@ void TestItemCommands::ticks_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QString>("after");
-    QTest::newRow("tick in the common view") << u"actCheck"_s << u"actBrowseBase"_s << u"0000"_s << QList<int>{0, 2}
-                                             << u"1010"_s;
-    QTest::newRow("untick in the Taobao view") << u"actCanCheck"_s << u"actBrowseTB"_s << u"1111"_s
-                                               << QList<int>{1, 3} << u"1010"_s;
-    QTest::newRow("reverse flips each row") << u"actRevCheck"_s << u"actBrowsePP"_s << u"1100"_s
-                                            << QList<int>{1, 2} << u"1010"_s;
-    QTest::newRow("no row selected") << u"actCheck"_s << u"actBrowseBase"_s << u"0100"_s << QList<int>{}
-                                     << u"0100"_s;
+    QTest::newRow("tick in the common view")
+        << u"actCheck"_s << u"actBrowseBase"_s << u"0000"_s << QList<int> { 0, 2 } << u"1010"_s;
+    QTest::newRow("untick in the Taobao view")
+        << u"actCanCheck"_s << u"actBrowseTB"_s << u"1111"_s << QList<int> { 1, 3 } << u"1010"_s;
+    QTest::newRow("reverse flips each row")
+        << u"actRevCheck"_s << u"actBrowsePP"_s << u"1100"_s << QList<int> { 1, 2 } << u"1010"_s;
+    QTest::newRow("no row selected") << u"actCheck"_s << u"actBrowseBase"_s << u"0100"_s << QList<int> {} << u"0100"_s;
 }
 
 void TestItemCommands::ticks()
@@ -76,7 +75,7 @@ void TestItemCommands::ticks()
     // The shown view reads the stored ticks again.
     for (int row = 0; row < 4; ++row)
         QCOMPARE(w.ActiveItemView()->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked,
-                 after.at(row) == u'1');
+            after.at(row) == u'1');
     QVERIFY(f.prompts.shown.isEmpty());
 }
 
@@ -87,7 +86,7 @@ void TestItemCommands::tickInTaobaoViewShowsInCommonView()
     f.addItems(category, 3, u"item"_s, true);
     TMainFrm &w = f.start();
     f.trigger(u"actBrowseTB"_s);
-    test::WindowFixture::selectRows(w.ActiveItemView(), {2});
+    test::WindowFixture::selectRows(w.ActiveItemView(), { 2 });
     f.trigger(u"actCheck"_s);
     f.trigger(u"actBrowseBase"_s);
     QCOMPARE(w.ActiveItemView()->objectName(), u"cxgrdbtblvw_Base"_s);
@@ -116,9 +115,9 @@ void TestItemCommands::deleteInPaipaiViewRemovesTheItemEverywhere_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QString>("left");
-    QTest::newRow("yes") << int(QMessageBox::Yes) << QList<int>{1} << u"item 1,item 3"_s;
-    QTest::newRow("no") << int(QMessageBox::No) << QList<int>{1} << u"item 1,item 2,item 3"_s;
-    QTest::newRow("nothing selected") << int(QMessageBox::Yes) << QList<int>{} << u"item 1,item 2,item 3"_s;
+    QTest::newRow("yes") << int(QMessageBox::Yes) << QList<int> { 1 } << u"item 1,item 3"_s;
+    QTest::newRow("no") << int(QMessageBox::No) << QList<int> { 1 } << u"item 1,item 2,item 3"_s;
+    QTest::newRow("nothing selected") << int(QMessageBox::Yes) << QList<int> {} << u"item 1,item 2,item 3"_s;
 }
 
 void TestItemCommands::deleteInPaipaiViewRemovesTheItemEverywhere()
@@ -162,7 +161,7 @@ void TestItemCommands::browseAsTaobaoBuildsRowsOnce()
     QCOMPARE(w.SelectedCategory()->TypeID, 2);
     QCOMPARE(f.store.value(u"select tID from Category"_s), u"1"_s); // in memory only
     QCOMPARE(f.store.rows(u"select 宝贝名称 from BabyData order by bID"_s),
-             (QStringList{u"item 1"_s, u"item 2"_s, u"item 3"_s}));
+        (QStringList { u"item 1"_s, u"item 2"_s, u"item 3"_s }));
     QAbstractItemModel *taobao = w.ActiveItemView()->model();
     QCOMPARE(taobao->rowCount(), 3);
     QCOMPARE(taobao->index(0, 1).data().toString(), u"item 1"_s);
@@ -173,7 +172,7 @@ void TestItemCommands::browseAsTaobaoBuildsRowsOnce()
     f.trigger(u"actBrowseBase"_s);
     f.trigger(u"actBrowseTB"_s);
     QCOMPARE(f.store.rows(u"select 宝贝名称 from BabyData order by bID"_s),
-             (QStringList{u"item 1"_s, u"item 2"_s, u"item 3"_s}));
+        (QStringList { u"item 1"_s, u"item 2"_s, u"item 3"_s }));
 }
 
 void TestItemCommands::refreshKeepsTheFocusedRow_data()
@@ -209,11 +208,16 @@ void TestItemCommands::refreshKeepsTheFocusedRow()
     QCOMPARE(w.SelectedCategory()->TypeID == ItemGrid::viewTypeOf(f.grid()->activeLevel()), !mismatch);
     ItemTableView *view = w.ActiveItemView();
     view->setCurrentIndex(view->model()->index(3, 1));
-    const auto focusedName = [view] { return view->currentIndex().siblingAtColumn(view->columnOf(view->objectName() == u"cxgrdbtblvw_Baby" ? u"宝贝名称"_s : u"商品名称"_s)).data().toString(); };
+    const auto focusedName = [view] {
+        return view->currentIndex()
+            .siblingAtColumn(view->columnOf(view->objectName() == u"cxgrdbtblvw_Baby" ? u"宝贝名称"_s : u"商品名称"_s))
+            .data()
+            .toString();
+    };
     QCOMPARE(focusedName(), u"item 4"_s);
 
     for (const QString &table : itemTables)
-        f.store.exec(u"delete from "_s + table + u" where bID = ?"_s, {ids.at(0)});
+        f.store.exec(u"delete from "_s + table + u" where bID = ?"_s, { ids.at(0) });
     f.trigger(u"actRefreshData"_s);
     QCOMPARE(view->model()->rowCount(), 4);
     QCOMPARE(view->currentIndex().row(), 2);
@@ -221,7 +225,7 @@ void TestItemCommands::refreshKeepsTheFocusedRow()
 
     // The focused item is gone: the first row is focused.
     for (const QString &table : itemTables)
-        f.store.exec(u"delete from "_s + table + u" where bID = ?"_s, {ids.at(3)});
+        f.store.exec(u"delete from "_s + table + u" where bID = ?"_s, { ids.at(3) });
     f.trigger(u"actRefreshData"_s);
     QCOMPARE(view->currentIndex().row(), 0);
     QCOMPARE(focusedName(), u"item 2"_s);
@@ -234,7 +238,7 @@ void TestItemCommands::selectAllAndTickAWholeLargeCategory()
     const qint64 category = f.store.addCategory(u"大"_s);
     f.store.exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
                  "insert into BaseData(商品名称, cID, 选择) select 'item ' || i, ?, 0 from n"_s,
-                 {category});
+        { category });
     TMainFrm &w = f.start();
     QCOMPARE(f.grid()->footer(GridLevel::Base)->countLabel()->text(), u"20000"_s);
 

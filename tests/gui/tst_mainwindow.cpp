@@ -87,7 +87,7 @@ void TestMainWindow::emptyDatabaseShowsNothing()
     QVERIFY(!w.dm().AdqPP()->isOpen());
     QCOMPARE(f.grid()->activeLevel(), GridLevel::Base);
     QCOMPARE(f.grid()->currentWidget()->objectName(), u"cxgrdlvl_Base"_s);
-    for (const char *name : {"cxgrdbtblvw_Base", "cxgrdbtblvw_Baby", "cxgrdbtblvw_PP", "cxgrdbtblvw_YA"})
+    for (const char *name : { "cxgrdbtblvw_Base", "cxgrdbtblvw_Baby", "cxgrdbtblvw_PP", "cxgrdbtblvw_YA" })
         QVERIFY2(f.view(QString::fromLatin1(name)), name);
     ItemFooter *footer = f.grid()->footer(GridLevel::Base);
     QCOMPARE(footer->captionLabel()->text(), u"合计:"_s);
@@ -114,7 +114,7 @@ void TestMainWindow::firstTopLevelCategoryIsSelected()
     f.addItems(dresses, 2, u"裙"_s);
 
     TMainFrm &w = f.start();
-    QCOMPARE(f.outline(), (QStringList{u"女装 | /shop/女装"_s, u"  连衣裙"_s, u"    长裙"_s, u"男装"_s}));
+    QCOMPARE(f.outline(), (QStringList { u"女装 | /shop/女装"_s, u"  连衣裙"_s, u"    长裙"_s, u"男装"_s }));
     for (QTreeWidgetItemIterator it(f.tree()); *it; ++it) {
         if ((*it)->childCount() > 0)
             QVERIFY2((*it)->isExpanded(), qPrintable((*it)->text(0)));
@@ -156,10 +156,9 @@ void TestMainWindow::viewColumns_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("nameColumn");
     QTest::addColumn<QStringList>("editable");
-    QTest::newRow("common") << u"cxgrdbtblvw_Base"_s << 30 << u"商品名称"_s << QStringList{u"选择"_s};
-    QTest::newRow("taobao") << u"cxgrdbtblvw_Baby"_s << 48 << u"宝贝名称"_s
-                            << QStringList{u"选择"_s, u"宝贝描述"_s};
-    QTest::newRow("paipai") << u"cxgrdbtblvw_PP"_s << 46 << u"商品名称"_s << QStringList{u"选择"_s};
+    QTest::newRow("common") << u"cxgrdbtblvw_Base"_s << 30 << u"商品名称"_s << QStringList { u"选择"_s };
+    QTest::newRow("taobao") << u"cxgrdbtblvw_Baby"_s << 48 << u"宝贝名称"_s << QStringList { u"选择"_s, u"宝贝描述"_s };
+    QTest::newRow("paipai") << u"cxgrdbtblvw_PP"_s << 46 << u"商品名称"_s << QStringList { u"选择"_s };
 }
 
 void TestMainWindow::viewColumns()
@@ -204,7 +203,7 @@ void TestMainWindow::viewColumns()
         QCOMPARE(table->columnWidth(table->columnOf(u"宝贝描述"_s)), 500);
     }
     if (view == u"cxgrdbtblvw_PP")
-        QCOMPARE(headers.mid(0, 3), (QStringList{u"选择"_s, u"id"_s, u"商品名称"_s}));
+        QCOMPARE(headers.mid(0, 3), (QStringList { u"选择"_s, u"id"_s, u"商品名称"_s }));
     QCOMPARE(headers.constLast(), view == u"cxgrdbtblvw_Baby" ? u"ID"_s : u"cID"_s);
 }
 
@@ -254,9 +253,9 @@ void TestMainWindow::tickBoxWritesAtOnce()
     QCOMPARE(f.ticks(table, category), u"010"_s);
     QCOMPARE(grid->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     // The tick is the item's: its rows in the other formats and their views follow.
-    for (const QString &other : {u"BaseData"_s, u"BabyData"_s, u"PPData"_s})
+    for (const QString &other : { u"BaseData"_s, u"BabyData"_s, u"PPData"_s })
         QCOMPARE(f.ticks(other, category), u"010"_s);
-    for (const QString &otherView : {u"cxgrdbtblvw_Base"_s, u"cxgrdbtblvw_Baby"_s, u"cxgrdbtblvw_PP"_s})
+    for (const QString &otherView : { u"cxgrdbtblvw_Base"_s, u"cxgrdbtblvw_Baby"_s, u"cxgrdbtblvw_PP"_s })
         QCOMPARE(f.view(otherView)->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(f.ticks(table, category), u"000"_s);
@@ -284,7 +283,8 @@ void TestMainWindow::taobaoDescriptionEditIsWrittenAtOnce()
     QVERIFY(editor);
     editor->setText(u"/desc/新.htm"_s);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(f.store.rows(u"select 宝贝描述 from BabyData order by ID"_s), (QStringList{QString(), u"/desc/新.htm"_s}));
+    QTRY_COMPARE(
+        f.store.rows(u"select 宝贝描述 from BabyData order by ID"_s), (QStringList { QString(), u"/desc/新.htm"_s }));
     // The name column is read-only.
     QTRY_VERIFY(!baby->viewport()->findChild<QLineEdit *>());
     baby->setCurrentIndex(baby->model()->index(1, baby->columnOf(u"宝贝名称"_s)));
@@ -325,7 +325,7 @@ void TestMainWindow::previewFollowsTheFocusedRow()
     test::WindowFixture f;
     const qint64 common = f.store.addCategory(u"通用"_s);
     const qint64 taobao = f.store.addCategory(u"淘宝"_s);
-    f.store.exec(u"update Category set tID = 2 where cID = ?"_s, {taobao});
+    f.store.exec(u"update Category set tID = 2 where cID = ?"_s, { taobao });
     f.addItems(common, 2, u"a"_s);
     f.addItems(taobao, 2, u"b"_s, true);
     QStringList paths;
@@ -334,8 +334,8 @@ void TestMainWindow::previewFollowsTheFocusedRow()
         // too); the picture named in one must not be fetched.
         const QString text = u"<p>图片%1 女装</p><img src=\"file://%2\">"_s.arg(n).arg(f.store.home.file(u"p.png"_s));
         paths << f.store.home.writeFile(u"desc/%1.htm"_s.arg(n), EncodeLocalText(text));
-        f.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = ?"_s, {paths.constLast(), u"a %1"_s.arg(n)});
-        f.store.exec(u"update BabyData set 宝贝描述 = ? where 宝贝名称 = ?"_s, {paths.constLast(), u"b %1"_s.arg(n)});
+        f.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = ?"_s, { paths.constLast(), u"a %1"_s.arg(n) });
+        f.store.exec(u"update BabyData set 宝贝描述 = ? where 宝贝名称 = ?"_s, { paths.constLast(), u"b %1"_s.arg(n) });
     }
     QImage(4, 4, QImage::Format_RGB32).save(f.store.home.file(u"p.png"_s));
     TMainFrm &w = f.start();
@@ -348,7 +348,8 @@ void TestMainWindow::previewFollowsTheFocusedRow()
     base->setCurrentIndex(base->model()->index(1, 1));
     QCOMPARE(preview->shownPath(), paths.at(1));
     QVERIFY(preview->toPlainText().contains(u"图片2 女装"_s));
-    QVERIFY(preview->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(f.store.home.file(u"p.png"_s)))
+    QVERIFY(preview->document()
+                ->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(f.store.home.file(u"p.png"_s)))
                 .isNull());
 
     // A Taobao category in the common view: moving through its rows leaves the preview.
@@ -366,7 +367,7 @@ void TestMainWindow::launchersWithoutDialogs()
     test::WindowFixture f;
     f.start();
     f.window().dialogFactories() = {};
-    for (const char *name : {"actImportTB", "actExportDat", "ActSetDb"}) {
+    for (const char *name : { "actImportTB", "actExportDat", "ActSetDb" }) {
         f.prompts.shown.clear();
         f.trigger(QString::fromLatin1(name));
         QCOMPARE(f.prompts.shown.size(), 1);
@@ -383,7 +384,8 @@ void TestMainWindow::importLauncher_data()
     QTest::addColumn<QString>("caption");
     const QString taobao = u"导入数据选项—>请选择淘宝助理CSV文件(目录)导入"_s;
     QTest::newRow("taobao") << u"actImportTB"_s << int(ShopFormat::Taobao4) << taobao;
-    QTest::newRow("paipai") << u"actImportPP"_s << int(ShopFormat::Paipai) << u"导入数据选项—>请选择拍拍助理CSV文件(目录)导入"_s;
+    QTest::newRow("paipai") << u"actImportPP"_s << int(ShopFormat::Paipai)
+                            << u"导入数据选项—>请选择拍拍助理CSV文件(目录)导入"_s;
     QTest::newRow("youa") << u"actImportYA"_s << int(ShopFormat::Youa) << taobao;
 }
 
@@ -469,7 +471,7 @@ void TestMainWindow::siteLinks()
     test::WindowFixture f;
     f.start();
     f.trigger(command);
-    QCOMPARE(f.prompts.openedUrls, (QList<QUrl>{QUrl(SiteBase() + path)}));
+    QCOMPARE(f.prompts.openedUrls, (QList<QUrl> { QUrl(SiteBase() + path) }));
 }
 
 void TestMainWindow::noKeyReachesTwoCommands()

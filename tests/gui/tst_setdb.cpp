@@ -1,10 +1,10 @@
+#include "WindowFixture.h"
 #include "app/DialogLaunchers.h"
 #include "config/PathUtils.h"
 #include "config/Settings.h"
 #include "config/TextCodec.h"
 #include "store/DatabaseBootstrap.h"
 #include "store/TSetDBFrm.h"
-#include "WindowFixture.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -21,7 +21,7 @@ namespace {
 void withDialog(test::WindowFixture &f, const std::function<void(QDialog &)> &action)
 {
     QTimer::singleShot(0, [&] {
-        auto *dialog = DialogLaunchers::FindDialog({u"SetDbfrm"_s});
+        auto *dialog = DialogLaunchers::FindDialog({ u"SetDbfrm"_s });
         if (!dialog) {
             QTest::qFail("no database settings dialog", __FILE__, __LINE__);
             return;
@@ -41,9 +41,9 @@ QString otherDatabase(test::WindowFixture &f, const QString &categoryName)
     TDm other;
     QString err;
     BootstrapStore(other, path, &err);
-    other.exec(u"insert into Category(cName, cImPath, pID, tID, isVisible) values('%1', '', 0, 1, -1)"_s
-                   .arg(categoryName),
-               &err);
+    other.exec(
+        u"insert into Category(cName, cImPath, pID, tID, isVisible) values('%1', '', 0, 1, -1)"_s.arg(categoryName),
+        &err);
     return path;
 }
 
@@ -65,8 +65,8 @@ void TestSetDb::opensWithStoredChoice()
 {
     test::WindowFixture f;
     f.store.home.writeFile(u"settings/settings.ini"_s,
-                           EncodeLocalText(u"[ConnSet]\r\nConnString=Data Source=x.mdb\r\nConnFile=FILE NAME=/a.udl\r\n"
-                                           "ConnSelect=0\r\n"_s));
+        EncodeLocalText(u"[ConnSet]\r\nConnString=Data Source=x.mdb\r\nConnFile=FILE NAME=/a.udl\r\n"
+                        "ConnSelect=0\r\n"_s));
     f.start();
     withDialog(f, [&](QDialog &dialog) {
         QCOMPARE(dialog.windowTitle(), u"数据库配置"_s);
@@ -93,7 +93,7 @@ void TestSetDb::noLeavesConnectionAlone()
         child<QPushButton>(dialog, u"btnConnect"_s)->click();
         QVERIFY(dialog.isVisible());
     });
-    QCOMPARE(f.outline(), QStringList{u"本店"_s});
+    QCOMPARE(f.outline(), QStringList { u"本店"_s });
     QVERIFY(f.store.dm.Adc().isOpen());
     QCOMPARE(f.prompts.shown.size(), 1);
 }
@@ -110,11 +110,11 @@ void TestSetDb::connectsToAnotherDatabase()
         f.prompts.choosePath(second);
         child<QToolButton>(dialog, u"btnConnStrBrowse"_s)->click();
         QCOMPARE(child<QLineEdit>(dialog, u"btnConnStr"_s)->text(),
-                 u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False"_s.arg(second));
+            u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False"_s.arg(second));
         child<QPushButton>(dialog, u"btnConnect"_s)->click();
     });
     QCOMPARE(f.prompts.lastText(), u"数据库连接成功，界面数据将重新打开！"_s);
-    QCOMPARE(f.outline(), QStringList{u"分店"_s}); // reloaded from the new database
+    QCOMPARE(f.outline(), QStringList { u"分店"_s }); // reloaded from the new database
     Settings stored;
     QVERIFY(stored.LoadSettings(ConnSetGroup));
     QCOMPARE(stored.value(Setting::ConnSelect), 1);
@@ -162,16 +162,16 @@ void TestSetDb::dataLinkFileConnects()
     test::WindowFixture f;
     f.start();
     const QString second = otherDatabase(f, u"链接"_s);
-    const QString udl = f.store.home.writeFile(
-        u"link.udl"_s, test::Utf16File(u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                                       "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1\r\n"_s.arg(second)));
+    const QString udl = f.store.home.writeFile(u"link.udl"_s,
+        test::Utf16File(u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1\r\n"_s.arg(second)));
     f.prompts.answer(QMessageBox::Yes);
     withDialog(f, [&](QDialog &dialog) {
         child<QRadioButton>(dialog, u"rbConnFile"_s)->click();
         child<QLineEdit>(dialog, u"btnConnFile"_s)->setText(u"FILE NAME="_s + udl);
         child<QPushButton>(dialog, u"btnConnect"_s)->click();
     });
-    QCOMPARE(f.outline(), QStringList{u"链接"_s});
+    QCOMPARE(f.outline(), QStringList { u"链接"_s });
 }
 
 QTEST_MAIN(TestSetDb)

@@ -113,8 +113,8 @@ void TestStartup::missingDriverAsksAboutHelpPage()
     QVERIFY(!app.window);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown.at(0).caption, u"澄岚网店通用CSV数据转换工具"_s);
-    QVERIFY(prompts.shown.at(0).text.startsWith(
-        u"创建主程序窗口失败，软件运行所需的数据库驱动安装错误，错误信息：\r\n"_s));
+    QVERIFY(
+        prompts.shown.at(0).text.startsWith(u"创建主程序窗口失败，软件运行所需的数据库驱动安装错误，错误信息：\r\n"_s));
     QCOMPARE(prompts.openedUrls.size(), 1);
     QVERIFY(prompts.openedUrls.at(0).toString().endsWith(u"Grabwick/help/MDACError.asp"_s));
     QVERIFY(!QFileInfo::exists(home.file(u"Data2.mdb"_s)));

@@ -14,13 +14,13 @@ QStringList ScriptedPrompts::texts() const
 
 void ScriptedPrompts::message(QWidget *, const QString &caption, const QString &text, Icon icon)
 {
-    shown.append({QStringLiteral("message"), caption, text, icon});
+    shown.append({ QStringLiteral("message"), caption, text, icon });
     if (!m_messageActions.isEmpty())
         m_messageActions.takeFirst()();
 }
 
-QMessageBox::StandardButton ScriptedPrompts::ask(QWidget *, const QString &caption, const QString &text,
-                                                 QMessageBox::StandardButtons buttons, Icon icon)
+QMessageBox::StandardButton ScriptedPrompts::ask(
+    QWidget *, const QString &caption, const QString &text, QMessageBox::StandardButtons buttons, Icon icon)
 {
     shown.append({ QStringLiteral("ask"), caption, text, icon, buttons });
     if (m_answers.isEmpty()) {
@@ -32,7 +32,7 @@ QMessageBox::StandardButton ScriptedPrompts::ask(QWidget *, const QString &capti
 
 ExistingFileChoice ScriptedPrompts::existingFileChoice(QWidget *, const QString &text)
 {
-    shown.append({QStringLiteral("choice"), QStringLiteral("导出数据选项"), text, Icon::Question});
+    shown.append({ QStringLiteral("choice"), QStringLiteral("导出数据选项"), text, Icon::Question });
     if (!m_choiceActions.isEmpty())
         m_choiceActions.takeFirst()();
     if (m_choices.isEmpty()) {
@@ -44,7 +44,7 @@ ExistingFileChoice ScriptedPrompts::existingFileChoice(QWidget *, const QString 
 
 QString ScriptedPrompts::takePath(const QString &kind, const QString &caption)
 {
-    shown.append({kind, caption, QString(), Icon::Question});
+    shown.append({ kind, caption, QString(), Icon::Question });
     if (m_paths.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected file dialog: ") + caption), __FILE__, __LINE__);
         return QString();

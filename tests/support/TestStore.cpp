@@ -58,7 +58,7 @@ QString TestStore::value(const QString &statement)
 qint64 TestStore::addCategory(const QString &name, qint64 parent, bool visible, const QString &path)
 {
     exec(QStringLiteral("insert into Category(cName, cImPath, pID, tID, isVisible) values(?, ?, ?, 1, ?)"),
-         {name, path, parent, visible ? -1 : 0});
+        { name, path, parent, visible ? -1 : 0 });
     return value(QStringLiteral("select max(cID) from Category")).toLongLong();
 }
 

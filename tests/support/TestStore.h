@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/TDm.h"
 #include "TestHome.h"
+#include "store/TDm.h"
 
 #include <QStringList>
 #include <QVariantList>

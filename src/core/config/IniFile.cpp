@@ -97,11 +97,9 @@ std::optional<QString> IniFile::value(QStringView section, QStringView key) cons
     for (qsizetype i = range.header + 1; range.header >= 0 && i < range.end; ++i) {
         QStringView lineKey;
         QStringView lineValue;
-        if (splitKeyLine(m_lines.at(i), &lineKey, &lineValue)
-            && lineKey.compare(key, Qt::CaseInsensitive) == 0) {
+        if (splitKeyLine(m_lines.at(i), &lineKey, &lineValue) && lineKey.compare(key, Qt::CaseInsensitive) == 0) {
             // Like the Windows profile API: one pair of enclosing quotes is dropped.
-            if (lineValue.size() >= 2 && lineValue.startsWith(QLatin1Char('"'))
-                && lineValue.endsWith(QLatin1Char('"')))
+            if (lineValue.size() >= 2 && lineValue.startsWith(QLatin1Char('"')) && lineValue.endsWith(QLatin1Char('"')))
                 lineValue = lineValue.mid(1, lineValue.size() - 2);
             return lineValue.toString();
         }
@@ -128,8 +126,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     for (qsizetype i = range.header + 1; i < range.end; ++i) {
         QStringView lineKey;
         QStringView lineValue;
-        if (splitKeyLine(m_lines.at(i), &lineKey, &lineValue)
-            && lineKey.compare(key, Qt::CaseInsensitive) == 0) {
+        if (splitKeyLine(m_lines.at(i), &lineKey, &lineValue) && lineKey.compare(key, Qt::CaseInsensitive) == 0) {
             m_lines[i] = newLine;
             return;
         }

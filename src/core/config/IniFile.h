@@ -29,7 +29,7 @@ private:
     struct SectionRange
     {
         qsizetype header = -1; // line of "[name]"
-        qsizetype end = -1;    // first line after the section
+        qsizetype end = -1; // first line after the section
     };
     SectionRange findSection(QStringView section) const;
     static std::optional<QString> sectionName(QStringView line);

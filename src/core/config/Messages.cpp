@@ -28,8 +28,8 @@ QString SiteBase()
 
 QString SupportFooter()
 {
-    return crlf + crlf + QStringLiteral("ShopCsv 支持页面：") + SiteBase() + QStringLiteral("support") + crlf
-         + crlf + QStringLiteral("问题反馈：") + SiteBase() + QStringLiteral("issues");
+    return crlf + crlf + QStringLiteral("ShopCsv 支持页面：") + SiteBase() + QStringLiteral("support") + crlf + crlf
+        + QStringLiteral("问题反馈：") + SiteBase() + QStringLiteral("issues");
 }
 
 QString ComposeCategoryCaption(const QString &name, const QString &path)
@@ -53,16 +53,16 @@ QString ComposeTitle()
 QString ComposeFatalMessage(const QString &message, const QString &detail)
 {
     return message + crlf + detail + crlf + crlf
-         + QStringLiteral("选择“是”：将退出程序，同时可查看该错误的相关解决方法；") + crlf
-         + QStringLiteral("选择“否”：将退出程序。") + crlf + crlf
-         + QStringLiteral("请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协助解决！")
-         + SupportFooter();
+        + QStringLiteral("选择“是”：将退出程序，同时可查看该错误的相关解决方法；") + crlf
+        + QStringLiteral("选择“否”：将退出程序。") + crlf + crlf
+        + QStringLiteral("请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协助解决！")
+        + SupportFooter();
 }
 
 QString ComposeRestartMessage(const QString &message, const QString &detail)
 {
     return message + crlf + detail + crlf + crlf
-         + QStringLiteral("请重新打开软件，如果仍然出现该问题，请联系我们协助解决！") + SupportFooter();
+        + QStringLiteral("请重新打开软件，如果仍然出现该问题，请联系我们协助解决！") + SupportFooter();
 }
 
 QString RetryAdvice()

@@ -7,7 +7,7 @@ RegexTemplate::RegexTemplate(const QString &text)
     QString literal;
     auto flushLiteral = [&] {
         if (!literal.isEmpty()) {
-            m_pieces.append({literal, -1});
+            m_pieces.append({ literal, -1 });
             literal.clear();
         }
     };
@@ -22,7 +22,7 @@ RegexTemplate::RegexTemplate(const QString &text)
                 // "$12" is group 12; "$1" followed by a plain digit needs "\".
                 group = group * 10 + text.at(++i).digitValue();
             }
-            m_pieces.append({QString(), group});
+            m_pieces.append({ QString(), group });
         } else {
             literal.append(c);
         }
@@ -47,8 +47,8 @@ bool RegexTest(const QString &subject, const QRegularExpression &expression)
     return expression.match(subject).hasMatch();
 }
 
-QString RegexCollect(const QString &subject, const QRegularExpression &expression,
-                     const QString &templateText, bool appendLineBreak, bool stripLineBreaks)
+QString RegexCollect(const QString &subject, const QRegularExpression &expression, const QString &templateText,
+    bool appendLineBreak, bool stripLineBreaks)
 {
     QString result;
     const RegexTemplate filler(templateText);
@@ -66,8 +66,7 @@ QString RegexCollect(const QString &subject, const QRegularExpression &expressio
     return result;
 }
 
-QString RegexReplace(const QString &subject, const QRegularExpression &expression,
-                     const QString &templateText)
+QString RegexReplace(const QString &subject, const QRegularExpression &expression, const QString &templateText)
 {
     QRegularExpressionMatchIterator it = expression.globalMatch(subject);
     if (!it.hasNext())

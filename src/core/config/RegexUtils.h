@@ -26,11 +26,10 @@ bool RegexTest(const QString &subject, const QRegularExpression &expression);
 
 // The template filled from every match in turn; with stripLineBreaks each piece
 // loses its CR LF and LF, with appendLineBreak each piece is followed by CR LF.
-QString RegexCollect(const QString &subject, const QRegularExpression &expression,
-                     const QString &templateText, bool appendLineBreak, bool stripLineBreaks);
+QString RegexCollect(const QString &subject, const QRegularExpression &expression, const QString &templateText,
+    bool appendLineBreak, bool stripLineBreaks);
 
 // Every match replaced by the filled template, left to right.
-QString RegexReplace(const QString &subject, const QRegularExpression &expression,
-                     const QString &templateText);
+QString RegexReplace(const QString &subject, const QRegularExpression &expression, const QString &templateText);
 
 } // namespace shopcsv

@@ -16,14 +16,19 @@ namespace {
 
 enum class KeyType { String, Int, Bool };
 
-template <typename T>
-constexpr KeyType keyTypeOf();
-template <>
-constexpr KeyType keyTypeOf<QString>() { return KeyType::String; }
-template <>
-constexpr KeyType keyTypeOf<int>() { return KeyType::Int; }
-template <>
-constexpr KeyType keyTypeOf<bool>() { return KeyType::Bool; }
+template<typename T> constexpr KeyType keyTypeOf();
+template<> constexpr KeyType keyTypeOf<QString>()
+{
+    return KeyType::String;
+}
+template<> constexpr KeyType keyTypeOf<int>()
+{
+    return KeyType::Int;
+}
+template<> constexpr KeyType keyTypeOf<bool>()
+{
+    return KeyType::Bool;
+}
 
 struct KeyDef
 {
@@ -37,8 +42,8 @@ struct KeyDef
 const std::vector<KeyDef> &keyTable()
 {
     static const std::vector<KeyDef> table = {
-#define SHOPCSV_SETTING_DEF(selector, section, name, type, def)                                    \
-    KeyDef{selector, section, #name, keyTypeOf<type>(), QVariant::fromValue<type>(def)},
+#define SHOPCSV_SETTING_DEF(selector, section, name, type, def)                                                        \
+    KeyDef { selector, section, #name, keyTypeOf<type>(), QVariant::fromValue<type>(def) },
         SHOPCSV_SETTING_KEYS(SHOPCSV_SETTING_DEF)
 #undef SHOPCSV_SETTING_DEF
     };
@@ -61,57 +66,62 @@ struct PassiveGroup
 const std::vector<PassiveGroup> &passiveGroups()
 {
     static const std::vector<PassiveGroup> groups = {
-        {1, {{"CLOSEINFO", {"MinWhenClose", "noticeagain"}}}, {}},
-        {2, {{"SAVEFILE", {"SaveFilePath"}}}, {}},
-        {4, {{"BEFOREINFO", {"DownLoadMode"}}}, {}},
-        {5, {{"USERDEFINE", {"UserDetail", "ValiDate", "ShipCost", "PostalCost", "ExpressCost", "EMSCost"}}}, {}},
-        {6, {{"SAVEIMAGE", {"DescImagePath", "DescImagefolderSelect", "DescImagefolder", "ImageSubfolder"}}}, {}},
-        {7,
-         {{"DownLoadImageType", {"DownLoadImageRange", "jpg", "jpeg", "gif", "bmp", "png", "none"}},
-          {"DownLoadImageProperty", {"src", "background"}}},
-         {"ImageFilterList.txt"}},
-        {8,
-         {{"DeleteImageType", {"DeleteImageRange", "jpg", "jpeg", "gif", "bmp", "png", "none"}},
-          {"DeleteImageProperty", {"src", "background"}}},
-         {"ImageDeleteList.txt"}},
-        {9, {{"PRICE", {"PriceOperate", "NormalPrice", "PriceRange"}}}, {"PriceFilterList.txt"}},
-        {10, {{"SALEPRICE", {"SalePriceOperate", "SalePrice", "SalePriceRange"}}}, {"SalePriceFilterList.txt"}},
-        {11, {{"NUMBER", {"NumberOperate", "NormalNumber", "NumberRange"}}}, {"NumberFilterList.txt"}},
-        {12, {{"SALENUMBER", {"SaleNumberOperate", "SaleNumber", "SaleNumberRange"}}}, {"SaleNumberFilterList.txt"}},
-        {13, {}, {"AddressList.txt"}},
-        {14, {{"WELCOME", {"WelcomeNotice"}}}, {}},
-        {15, {{"TOPAPP", {"App_Key", "App_Secret"}}}, {}},
-        {16, {{"ReplaceOption", {"ReplaceType", "ReplaceAddr"}}}, {}},
-        {18,
-         {{"DESCEDIT", {"DelDXX", "DelQBJ", "DelKG", "DelHH", "DelYM", "PTDXX", "PTKG", "PTHH", "PTQBJ",
-                        "QSTZDXX", "QSTZQBJ", "QSTZKG", "QSTZHH", "QSTZYM", "JSTZDXX", "JSTZQBJ", "JSTZKG",
-                        "JSTZHH", "JSTZYM", "DelStart", "DelEnd", "AddStart", "AddEnd", "DescEditMode"}}},
-         {"PT1ReplaceList.txt", "PT2ReplaceList.txt", "TZ1ReplaceList.txt", "TZ2ReplaceList.txt",
-          "TZ3ReplaceList.txt", "DelContentList.txt", "AddContentList.txt", "NewContentList.txt",
-          "ZZ1ReplaceList.txt", "ZZ2ReplaceList.txt"}},
-        {19, {{"SaleOption", {"SaleImageMode"}}}, {}},
-        {20, {{"DescOption", {"DeleteImageLink"}}}, {}},
-        {21, {{"OtherINFO", {"TBVersion", "SoftUpdate"}}, {"CLOSEINFO", {"MinWhenClose"}}}, {}},
-        {22, {{"RENAMEIMAGE", {"ImageNominate", "ImageCharReplace"}}}, {"ImageChar1List.txt", "ImageChar2List.txt"}},
+        { 1, { { "CLOSEINFO", { "MinWhenClose", "noticeagain" } } }, {} },
+        { 2, { { "SAVEFILE", { "SaveFilePath" } } }, {} },
+        { 4, { { "BEFOREINFO", { "DownLoadMode" } } }, {} },
+        { 5, { { "USERDEFINE", { "UserDetail", "ValiDate", "ShipCost", "PostalCost", "ExpressCost", "EMSCost" } } },
+            {} },
+        { 6, { { "SAVEIMAGE", { "DescImagePath", "DescImagefolderSelect", "DescImagefolder", "ImageSubfolder" } } },
+            {} },
+        { 7,
+            { { "DownLoadImageType", { "DownLoadImageRange", "jpg", "jpeg", "gif", "bmp", "png", "none" } },
+                { "DownLoadImageProperty", { "src", "background" } } },
+            { "ImageFilterList.txt" } },
+        { 8,
+            { { "DeleteImageType", { "DeleteImageRange", "jpg", "jpeg", "gif", "bmp", "png", "none" } },
+                { "DeleteImageProperty", { "src", "background" } } },
+            { "ImageDeleteList.txt" } },
+        { 9, { { "PRICE", { "PriceOperate", "NormalPrice", "PriceRange" } } }, { "PriceFilterList.txt" } },
+        { 10, { { "SALEPRICE", { "SalePriceOperate", "SalePrice", "SalePriceRange" } } },
+            { "SalePriceFilterList.txt" } },
+        { 11, { { "NUMBER", { "NumberOperate", "NormalNumber", "NumberRange" } } }, { "NumberFilterList.txt" } },
+        { 12, { { "SALENUMBER", { "SaleNumberOperate", "SaleNumber", "SaleNumberRange" } } },
+            { "SaleNumberFilterList.txt" } },
+        { 13, {}, { "AddressList.txt" } },
+        { 14, { { "WELCOME", { "WelcomeNotice" } } }, {} },
+        { 15, { { "TOPAPP", { "App_Key", "App_Secret" } } }, {} },
+        { 16, { { "ReplaceOption", { "ReplaceType", "ReplaceAddr" } } }, {} },
+        { 18,
+            { { "DESCEDIT",
+                { "DelDXX", "DelQBJ", "DelKG", "DelHH", "DelYM", "PTDXX", "PTKG", "PTHH", "PTQBJ", "QSTZDXX", "QSTZQBJ",
+                    "QSTZKG", "QSTZHH", "QSTZYM", "JSTZDXX", "JSTZQBJ", "JSTZKG", "JSTZHH", "JSTZYM", "DelStart",
+                    "DelEnd", "AddStart", "AddEnd", "DescEditMode" } } },
+            { "PT1ReplaceList.txt", "PT2ReplaceList.txt", "TZ1ReplaceList.txt", "TZ2ReplaceList.txt",
+                "TZ3ReplaceList.txt", "DelContentList.txt", "AddContentList.txt", "NewContentList.txt",
+                "ZZ1ReplaceList.txt", "ZZ2ReplaceList.txt" } },
+        { 19, { { "SaleOption", { "SaleImageMode" } } }, {} },
+        { 20, { { "DescOption", { "DeleteImageLink" } } }, {} },
+        { 21, { { "OtherINFO", { "TBVersion", "SoftUpdate" } }, { "CLOSEINFO", { "MinWhenClose" } } }, {} },
+        { 22, { { "RENAMEIMAGE", { "ImageNominate", "ImageCharReplace" } } },
+            { "ImageChar1List.txt", "ImageChar2List.txt" } },
     };
     return groups;
 }
 
 const PassiveSection &updateInfoSection()
 {
-    static const PassiveSection section{
-        "UPDATEINFO",
-        {"FinishTask", "LapseTips", "LapseTime", "StartPage", "EndPage", "PageNum", "DBListThreadNum",
-         "DBThreadNum", "ListError", "BabyError", "PageTimeout", "ImageTimeout", "ClearMessForNum",
-         "DownMessage", "MessAll", "IsSalePros", "Isproperty", "ForceIndex", "DownLoadImageMode",
-         "RealTimeDisplay", "ImageDirName", "DownLoadImage", "ReplaceImage", "FailDownLoad", "RepeatTimes",
-         "DeleteHtml", "TryRepeatTimes", "TryDeleteHtml"}};
+    static const PassiveSection section { "UPDATEINFO",
+        { "FinishTask", "LapseTips", "LapseTime", "StartPage", "EndPage", "PageNum", "DBListThreadNum", "DBThreadNum",
+            "ListError", "BabyError", "PageTimeout", "ImageTimeout", "ClearMessForNum", "DownMessage", "MessAll",
+            "IsSalePros", "Isproperty", "ForceIndex", "DownLoadImageMode", "RealTimeDisplay", "ImageDirName",
+            "DownLoadImage", "ReplaceImage", "FailDownLoad", "RepeatTimes", "DeleteHtml", "TryRepeatTimes",
+            "TryDeleteHtml" } };
     return section;
 }
 
 // The order in which the start-up load reads every group.
-constexpr std::array<unsigned, 23> allGroupsOrder = {0,  1,  4,  2,  5,  6,  7,  8,  9,  10, 11, 12,
-                                                     13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24};
+constexpr std::array<unsigned, 23> allGroupsOrder
+    = { 0, 1, 4, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24 };
 
 QString passiveKey(const QString &section, const QString &key)
 {

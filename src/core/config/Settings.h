@@ -11,8 +11,7 @@
 
 namespace shopcsv {
 
-template <typename T>
-struct SettingKey
+template<typename T> struct SettingKey
 {
     int index;
 };
@@ -22,14 +21,14 @@ enum SettingIndex {
 #define SHOPCSV_SETTING_INDEX(selector, section, name, type, def) name,
     SHOPCSV_SETTING_KEYS(SHOPCSV_SETTING_INDEX)
 #undef SHOPCSV_SETTING_INDEX
-    SettingCount
+        SettingCount
 };
 } // namespace detail
 
 // Typed names of the keys: settings.value(Setting::ImFileName).
 namespace Setting {
-#define SHOPCSV_SETTING_NAME(selector, section, name, type, def)                                   \
-    inline constexpr SettingKey<type> name{detail::name};
+#define SHOPCSV_SETTING_NAME(selector, section, name, type, def)                                                       \
+    inline constexpr SettingKey<type> name { detail::name };
 SHOPCSV_SETTING_KEYS(SHOPCSV_SETTING_NAME)
 #undef SHOPCSV_SETTING_NAME
 } // namespace Setting

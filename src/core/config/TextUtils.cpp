@@ -16,8 +16,7 @@ inline bool sameChar(char16_t a, char16_t b, bool matchCase)
 
 } // namespace
 
-QString ReplaceAll(const QString &text, const QString &oldText, const QString &newText,
-                   bool matchCase)
+QString ReplaceAll(const QString &text, const QString &oldText, const QString &newText, bool matchCase)
 {
     const qsizetype textLength = text.size();
     const qsizetype oldLength = oldText.size();
@@ -29,8 +28,7 @@ QString ReplaceAll(const QString &text, const QString &oldText, const QString &n
 
     QString result;
     // One allocation: an upper bound for any number of matches.
-    result.reserve(newLength <= oldLength ? textLength
-                                          : textLength + newLength * (textLength / oldLength) + newLength);
+    result.reserve(newLength <= oldLength ? textLength : textLength + newLength * (textLength / oldLength) + newLength);
 
     const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *old = reinterpret_cast<const char16_t *>(oldText.constData());

@@ -8,8 +8,7 @@ namespace shopcsv {
 // overlapping and never rescanning what was put in. Without matchCase the
 // letters a-z match A-Z and nothing else is folded; an empty newText always
 // compares exactly. oldText must not be empty.
-QString ReplaceAll(const QString &text, const QString &oldText, const QString &newText,
-                   bool matchCase);
+QString ReplaceAll(const QString &text, const QString &oldText, const QString &newText, bool matchCase);
 
 // Every occurrence of oldText replaced by newText, left to right, exact.
 QString ReplaceWide(const QString &text, const QString &oldText, const QString &newText);

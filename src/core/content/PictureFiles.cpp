@@ -21,8 +21,7 @@ bool isDigit(char16_t c)
 // by "F:d:" and starts after the last ";" or ":" before it; the next search
 // starts after the match. A scan instead of the pattern: every row of an
 // import reads its list twice.
-template <typename Found>
-void scanPictureEntries(QStringView list, char16_t flag, Found found)
+template<typename Found> void scanPictureEntries(QStringView list, char16_t flag, Found found)
 {
     const char16_t *text = list.utf16();
     const qsizetype size = list.size();
@@ -32,8 +31,8 @@ void scanPictureEntries(QStringView list, char16_t flag, Found found)
         if (c == u';') {
             start = at + 1;
         } else if (c == u':') {
-            if ((flag ? text[at + 1] == flag : isDigit(text[at + 1])) && text[at + 2] == u':'
-                && isDigit(text[at + 3]) && text[at + 4] == u':') {
+            if ((flag ? text[at + 1] == flag : isDigit(text[at + 1])) && text[at + 2] == u':' && isDigit(text[at + 3])
+                && text[at + 4] == u':') {
                 found(list.mid(start, at - start));
                 at += 4;
             }

@@ -231,7 +231,7 @@ bool prepareRows(
             if (request.categoryId == 0)
                 return CategoriesLackingItems(dm, request.format);
             return CategoryHasItems(dm, request.format, request.categoryId) ? QString()
-                                                                             : QString::number(request.categoryId);
+                                                                            : QString::number(request.categoryId);
         };
         if (!lacking().isEmpty()) {
             StoreTransaction transaction(dm, waiting);

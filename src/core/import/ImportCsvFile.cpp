@@ -33,10 +33,10 @@ enum class ValueKind {
     Integer,
     Decimal,
     Text,
-    ShopCategories,     // 店铺类目: ",a,b,"
-    Properties,         // 宝贝属性: "...;"
-    TaobaoDescription,  // 宝贝描述: into a description file
-    PaipaiDescription,  // 商品详情: a text, or a description file to copy
+    ShopCategories, // 店铺类目: ",a,b,"
+    Properties, // 宝贝属性: "...;"
+    TaobaoDescription, // 宝贝描述: into a description file
+    PaipaiDescription, // 商品详情: a text, or a description file to copy
 };
 
 QStringList youaColumns()
@@ -141,8 +141,7 @@ public:
         , m_pictures(pictures)
         , m_copier(copier)
         , m_waiting(waiting)
-    {
-    }
+    { }
 
     ~RowImporter()
     {
@@ -161,8 +160,8 @@ public:
         if (!schema)
             throw StoreError(QStringLiteral("no table %1").arg(m_table));
         for (const QString &column : std::as_const(m_columns)) {
-            const auto def = std::find_if(schema->columns.cbegin(), schema->columns.cend(),
-                                          [&](const ColumnDef &c) { return c.name == column; });
+            const auto def = std::find_if(
+                schema->columns.cbegin(), schema->columns.cend(), [&](const ColumnDef &c) { return c.name == column; });
             if (def == schema->columns.cend())
                 throw StoreError(QStringLiteral("%1 has no column %2").arg(m_table, column));
             m_kinds.append(kindOf(column, def->type));
@@ -171,11 +170,11 @@ public:
         m_categoryColumn = m_columns.indexOf(QStringLiteral("cID"));
         m_tickColumn = m_columns.indexOf(QStringLiteral("选择"));
         m_pictureListColumn = m_columns.indexOf(QStringLiteral("新图片"));
-        for (const char *name : {"图片1", "图片2", "图片3", "图片4", "图片5"})
+        for (const char *name : { "图片1", "图片2", "图片3", "图片4", "图片5" })
             m_mainPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
         if (format == ShopFormat::Paipai) {
             m_paipaiPictureColumns.clear();
-            for (const char *name : {"图片", "图片2", "图片3", "图片4", "图片5"})
+            for (const char *name : { "图片", "图片2", "图片3", "图片4", "图片5" })
                 m_paipaiPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
         }
 
@@ -190,9 +189,8 @@ public:
         }
         m_marks = marks;
         m_insert = m_dm.AdqExec();
-        if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(')
-                              + names.join(QLatin1Char(',')) + QStringLiteral(") values(")
-                              + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
+        if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(') + names.join(QLatin1Char(','))
+                + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
             throw StoreError(m_dm.failureText(m_insert.lastError()));
         m_row.fill(QVariant(), m_columns.size());
     }
@@ -401,11 +399,11 @@ private:
             const QString list = m_row.at(m_pictureListColumn).toString();
             if (list.isEmpty())
                 return;
-            m_copier.copyPictureList(PictureNamesOf(list), m_pictures.sourceFolder, m_pictures.targetFolder,
-                                     TransferDirection::Import);
+            m_copier.copyPictureList(
+                PictureNamesOf(list), m_pictures.sourceFolder, m_pictures.targetFolder, TransferDirection::Import);
             // The main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
-            const QStringList main
-                = PictureNamesWithFlag(list, m_format == ShopFormat::Taobao5 ? u'1' : u'0', m_mainPictureColumns.size());
+            const QStringList main = PictureNamesWithFlag(
+                list, m_format == ShopFormat::Taobao5 ? u'1' : u'0', m_mainPictureColumns.size());
             for (qsizetype i = 0; i < main.size(); ++i)
                 m_row[m_mainPictureColumns.at(i)] = main.at(i);
         } else if (m_format == ShopFormat::Paipai) {
@@ -496,7 +494,7 @@ public:
         }
         m_sink->setPosition(m_position);
         m_sink->setText(QStringLiteral("当前/总数：") + QString::number(m_position) + QLatin1Char('/')
-                        + QString::number(m_maximum));
+            + QString::number(m_maximum));
     }
 
 private:
@@ -518,7 +516,7 @@ QStringList ImportColumnsOf(ShopFormat format, bool lacksMarketPrice)
 }
 
 bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ProgressSink *progress,
-                   const PictureImport &pictures, ShopFormat &format, QString *error, PictureCopier *copier)
+    const PictureImport &pictures, ShopFormat &format, QString *error, PictureCopier *copier)
 {
     ProgressReport report(progress);
     ShopCsvReader reader;
@@ -552,8 +550,7 @@ bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, Progress
         *error = ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message());
         try {
             rows.fail();
-        } catch (const StoreError &) {
-        }
+        } catch (const StoreError &) { }
         reader.close();
         return false;
     }

@@ -26,8 +26,7 @@ struct PictureImport
 // it). On failure *error holds the message to show. copier, when given,
 // remembers the pictures of a whole run so that each is copied once.
 bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ProgressSink *progress,
-                   const PictureImport &pictures, ShopFormat &format, QString *error,
-                   PictureCopier *copier = nullptr);
+    const PictureImport &pictures, ShopFormat &format, QString *error, PictureCopier *copier = nullptr);
 
 // The store's columns of a format's file, in file order (the Paipai list
 // without 市场价格 when the file lacks it).

@@ -72,15 +72,15 @@ QList<ImportJob> readImportJobs(TDm &dm)
         throw StoreError(TDm::errorText(query.lastError()));
     QList<ImportJob> jobs;
     while (query.next())
-        jobs.append({query.value(0).toString(), query.value(1).toLongLong() != 0, query.value(2).toString(),
-                     query.value(3).toLongLong()});
+        jobs.append({ query.value(0).toString(), query.value(1).toLongLong() != 0, query.value(2).toString(),
+            query.value(3).toLongLong() });
     return jobs;
 }
 
 } // namespace
 
-ImportCheck CheckSingleFileImport(const QString &filePath, const ImportTarget &target, bool importPictures,
-                                  const QString &pictureFolder)
+ImportCheck CheckSingleFileImport(
+    const QString &filePath, const ImportTarget &target, bool importPictures, const QString &pictureFolder)
 {
     if (target.existingCategory && target.existingId <= 0)
         return ImportCheck::NoCategoryChosen;
@@ -118,7 +118,8 @@ QString NoExistingCategoryMessage()
 
 QString NoImportJobsMessage()
 {
-    return QStringLiteral("当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！");
+    return QStringLiteral(
+        "当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！");
 }
 
 bool HasImportJobs(TDm &dm)
@@ -196,9 +197,8 @@ namespace {
 using VisitedFolders = QSet<QString>;
 
 bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
-                        const QString &suffix, const QString &givenFolder, PictureFolderMode mode,
-                        bool importPictures, int level, ImportRange range, qint64 parentId, const QString &extension,
-                        VisitedFolders &visited, QString *error)
+    const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
+    ImportRange range, qint64 parentId, const QString &extension, VisitedFolders &visited, QString *error)
 {
     const QString real = QFileInfo(folder).canonicalFilePath();
     if (real.isEmpty() || visited.contains(real))
@@ -222,7 +222,7 @@ bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
                 else
                     UpdateCategory(dm, QString::number(id), name, csvPath, CommonView);
                 if (!AddImportJob(dm, csvPath, pictureFolder, name, folderCategoryName, QString::number(id),
-                                  importPictures, error))
+                        importPictures, error))
                     return false;
             } else if (isFolder && range != ImportRange::MainOnly) {
                 if ((!prefix.isEmpty() && !entryName.startsWith(prefix))
@@ -240,7 +240,7 @@ bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
                 if (id < 0)
                     id = AddCategory(dm, name, path, parentId, CommonView, false);
                 if (!collectImportFiles(dm, JoinPath(folder, entryName), name, prefix, suffix, givenFolder, mode,
-                                        importPictures, level + 1, range, id, extension, visited, error))
+                        importPictures, level + 1, range, id, extension, visited, error))
                     return false;
             }
         }
@@ -254,13 +254,12 @@ bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
 } // namespace
 
 bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
-                        const QString &suffix, const QString &givenFolder, PictureFolderMode mode,
-                        bool importPictures, int level, ImportRange range, qint64 parentId, const QString &extension,
-                        QString *error)
+    const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
+    ImportRange range, qint64 parentId, const QString &extension, QString *error)
 {
     VisitedFolders visited;
-    return collectImportFiles(dm, folder, folderCategoryName, prefix, suffix, givenFolder, mode, importPictures,
-                              level, range, parentId, extension, visited, error);
+    return collectImportFiles(dm, folder, folderCategoryName, prefix, suffix, givenFolder, mode, importPictures, level,
+        range, parentId, extension, visited, error);
 }
 
 bool BuildImportJobList(
@@ -297,8 +296,8 @@ bool BuildImportJobList(
     if (!ClearImportJobs(dm, error))
         return false;
     return CollectImportFiles(dm, folder, name, options.prefix.trimmed(), options.suffix.trimmed(),
-                              options.givenPictureFolder.trimmed(), options.pictureMode, options.importPictures, 0,
-                              options.range, *categoryId, csvExtension, error);
+        options.givenPictureFolder.trimmed(), options.pictureMode, options.importPictures, 0, options.range,
+        *categoryId, csvExtension, error);
 }
 
 bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QString *error)
@@ -328,14 +327,13 @@ bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QSt
     PictureCopier copier; // one run: each picture is copied once
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         const ImportJob &job = jobs.at(i);
-        const PictureImport pictures{job.importPictures, job.pictureFolder.trimmed(), store};
+        const PictureImport pictures { job.importPictures, job.pictureFolder.trimmed(), store };
         if (!ImportCsvFile(dm, job.filePath, job.categoryId, progress.file, pictures, format, error, &copier))
             return false;
         if (progress.run) {
             progress.run->setPosition(i + 1);
-            progress.run->setText(QStringLiteral("正在导入文件(当前/总数：") + QString::number(i + 1)
-                                  + QLatin1Char('/') + QString::number(jobs.size()) + QStringLiteral("):")
-                                  + job.filePath);
+            progress.run->setText(QStringLiteral("正在导入文件(当前/总数：") + QString::number(i + 1) + QLatin1Char('/')
+                + QString::number(jobs.size()) + QStringLiteral("):") + job.filePath);
         }
     }
     return true;

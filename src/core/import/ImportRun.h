@@ -56,8 +56,8 @@ struct RunProgress
 
 // The checks before a single file is imported, in the order they run.
 enum class ImportCheck { Ok, NoCategoryChosen, FileMissing, NotCsv, PictureFolderMissing };
-ImportCheck CheckSingleFileImport(const QString &filePath, const ImportTarget &target, bool importPictures,
-                                  const QString &pictureFolder);
+ImportCheck CheckSingleFileImport(
+    const QString &filePath, const ImportTarget &target, bool importPictures, const QString &pictureFolder);
 QString ImportCheckMessage(ImportCheck check);
 
 // The message of a refused existing-category choice.
@@ -93,9 +93,8 @@ bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &targ
 // Walks a folder for files of the extension, making (hidden) categories for
 // files and sub-folders and a job row per file.
 bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
-                        const QString &suffix, const QString &givenFolder, PictureFolderMode mode,
-                        bool importPictures, int level, ImportRange range, qint64 parentId, const QString &extension,
-                        QString *error);
+    const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
+    ImportRange range, qint64 parentId, const QString &extension, QString *error);
 
 // Makes the top category of a folder import and fills the job list (ImFile)
 // from a fresh scan. deferred: as for PrepareFileCategory, for the chosen top category.

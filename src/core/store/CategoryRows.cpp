@@ -11,12 +11,11 @@ namespace shopcsv {
 QList<CategoryRow> ListAllCategories(TDm &dm)
 {
     QSqlQuery query = dm.AdqExec();
-    const QString statement = QStringLiteral(
-        "SELECT c.cID, c.pID, c.cName, c.cImPath, c.tID, c.isVisible, "
-        "(SELECT count(*) FROM BaseData WHERE cID = c.cID), "
-        "(SELECT count(*) FROM BabyData WHERE cID = c.cID), "
-        "(SELECT count(*) FROM PPData WHERE cID = c.cID) "
-        "FROM Category c ORDER BY c.cID");
+    const QString statement = QStringLiteral("SELECT c.cID, c.pID, c.cName, c.cImPath, c.tID, c.isVisible, "
+                                             "(SELECT count(*) FROM BaseData WHERE cID = c.cID), "
+                                             "(SELECT count(*) FROM BabyData WHERE cID = c.cID), "
+                                             "(SELECT count(*) FROM PPData WHERE cID = c.cID) "
+                                             "FROM Category c ORDER BY c.cID");
     if (!query.exec(statement))
         throw StoreError(TDm::errorText(query.lastError()));
     QList<CategoryRow> rows;

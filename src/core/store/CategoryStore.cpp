@@ -48,12 +48,11 @@ QStringList readIds(TDm &dm, const QString &statement)
     return ids;
 }
 
-qint64 insertCategory(TDm &dm, const QString &name, const QString &imPath, qint64 parentId, int typeId,
-                      bool visible)
+qint64 insertCategory(TDm &dm, const QString &name, const QString &imPath, qint64 parentId, int typeId, bool visible)
 {
-    QSqlQuery query =
-        runBound(dm, QStringLiteral("Insert into category(cName,cImPath,pID,tID,isVisible) values(?,?,?,?,?)"),
-                 {BoundText(name), BoundText(imPath), parentId, typeId, visible ? -1 : 0});
+    QSqlQuery query
+        = runBound(dm, QStringLiteral("Insert into category(cName,cImPath,pID,tID,isVisible) values(?,?,?,?,?)"),
+            { BoundText(name), BoundText(imPath), parentId, typeId, visible ? -1 : 0 });
     // The id of our own insert, not the highest id of the table.
     return query.lastInsertId().toLongLong();
 }
@@ -69,7 +68,7 @@ void UpdateCategory(TDm &dm, const QString &idText, const QString &name, const Q
 {
     requireIdText(idText);
     runBound(dm, QStringLiteral("Update category Set cName=?,cImPath=?,tID=? Where cId=") + idText,
-             {BoundText(name), BoundText(imPath), typeId});
+        { BoundText(name), BoundText(imPath), typeId });
 }
 
 void ShowCategories(TDm &dm, const QString &idList)
@@ -85,8 +84,8 @@ qint64 CopyCategory(TDm &dm, const QString &name, const QString &imPath, int typ
 
 qint64 FindCategoryByPath(TDm &dm, const QString &imPath)
 {
-    QSqlQuery query =
-        runBound(dm, QStringLiteral("Select cID from Category where cImPath = ? order by cID"), {BoundText(imPath)});
+    QSqlQuery query = runBound(
+        dm, QStringLiteral("Select cID from Category where cImPath = ? order by cID"), { BoundText(imPath) });
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
@@ -95,8 +94,8 @@ void DeleteCategoryItems(TDm &dm, const QString &idList)
     requireIdList(idList);
     StoreTransaction transaction(dm);
     for (const QString &table : ItemTables())
-        dm.execOrThrow(QStringLiteral("Delete From ") + table + QStringLiteral("  Where cId in (") + idList
-                       + QLatin1Char(')'));
+        dm.execOrThrow(
+            QStringLiteral("Delete From ") + table + QStringLiteral("  Where cId in (") + idList + QLatin1Char(')'));
     QString err;
     if (!transaction.commit(&err))
         throw StoreError(err);

@@ -19,7 +19,7 @@ namespace {
 class UpdateBracket
 {
 public:
-    template <typename Sink>
+    template<typename Sink>
     explicit UpdateBracket(Sink &sink)
         : m_end([&sink] { sink.endUpdate(); })
     {
@@ -51,9 +51,10 @@ void LoadCategoryTree(TDm &dm, CategoryNodeSink &nodes, CategoryNodeSink::Node p
     // The whole level is read before descending.
     std::vector<std::unique_ptr<TCategory>> level;
     {
-        QSqlQuery query = openQuery(dm, QStringLiteral("select cID, cName, cImPath, tID from Category "
-                                                       "where isVisible=-1 and pID = ")
-                                            + QString::number(parentId) + QStringLiteral(" order by cID"));
+        QSqlQuery query = openQuery(dm,
+            QStringLiteral("select cID, cName, cImPath, tID from Category "
+                           "where isVisible=-1 and pID = ")
+                + QString::number(parentId) + QStringLiteral(" order by cID"));
         while (query.next()) {
             auto record = std::make_unique<TCategory>();
             record->ID = query.value(0).toLongLong();
@@ -71,10 +72,9 @@ void LoadCategoryTree(TDm &dm, CategoryNodeSink &nodes, CategoryNodeSink::Node p
     for (auto &record : level) {
         const QString caption = ComposeCategoryCaption(record->Name, record->ImPath);
         const bool child = parentId != 0;
-        CategoryNodeSink::Node node =
-            nodes.appendNode(parent, caption, std::move(record),
-                             child ? CategoryNodeSink::ChildImage : CategoryNodeSink::TopImage,
-                             child ? CategoryNodeSink::ChildSelectedImage : CategoryNodeSink::TopSelectedImage);
+        CategoryNodeSink::Node node = nodes.appendNode(parent, caption, std::move(record),
+            child ? CategoryNodeSink::ChildImage : CategoryNodeSink::TopImage,
+            child ? CategoryNodeSink::ChildSelectedImage : CategoryNodeSink::TopSelectedImage);
         LoadCategoryTree(dm, nodes, node);
     }
 }
@@ -101,16 +101,16 @@ qint64 AddCategoryNode(TDm &dm, const QString &name, CategoryNodeSink &tree, Cat
         record->AncestorIDs = parentRecord->AncestorIDs;
         record->AncestorIDs.append(parentRecord->ID);
     } else {
-        record->AncestorIDs = {0};
+        record->AncestorIDs = { 0 };
     }
     const qint64 id = record->ID;
     if (parent) {
-        tree.appendNode(parent, name, std::move(record), CategoryNodeSink::ChildImage,
-                        CategoryNodeSink::ChildSelectedImage);
+        tree.appendNode(
+            parent, name, std::move(record), CategoryNodeSink::ChildImage, CategoryNodeSink::ChildSelectedImage);
         tree.expand(parent);
     } else {
-        tree.appendNode(nullptr, name, std::move(record), CategoryNodeSink::TopImage,
-                        CategoryNodeSink::TopSelectedImage);
+        tree.appendNode(
+            nullptr, name, std::move(record), CategoryNodeSink::TopImage, CategoryNodeSink::TopSelectedImage);
     }
     return id;
 }
@@ -131,10 +131,11 @@ void RenameCategoryNode(TDm &dm, const QString &idText, const QString &newName, 
 void FillCategoryCombo(TDm &dm, CategoryComboSink &combo, bool addAllEntry, bool topLevelOnly)
 {
     UpdateBracket update(combo);
-    QSqlQuery query = openQuery(dm, topLevelOnly ? QStringLiteral("select cID, cName, cImPath from Category Where "
-                                                                  "pID =0 and isVisible=-1 order by cID")
-                                                 : QStringLiteral("select cID, cName, cImPath from Category Where "
-                                                                  "isVisible=-1 order by cID"));
+    QSqlQuery query = openQuery(dm,
+        topLevelOnly ? QStringLiteral("select cID, cName, cImPath from Category Where "
+                                      "pID =0 and isVisible=-1 order by cID")
+                     : QStringLiteral("select cID, cName, cImPath from Category Where "
+                                      "isVisible=-1 order by cID"));
     while (query.next()) {
         auto object = std::make_unique<TObjCat>();
         object->ID = query.value(0).toLongLong();

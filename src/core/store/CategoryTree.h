@@ -24,11 +24,12 @@ public:
     static constexpr int ChildSelectedImage = 52;
 
     virtual ~CategoryNodeSink() = default;
-    virtual void beginUpdate() {}
-    virtual void endUpdate() {}
+    virtual void beginUpdate() { }
+    virtual void endUpdate() { }
     // Appends a node as the last child of parent and gives it the record.
-    virtual Node appendNode(Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image,
-                            int selectedImage) = 0;
+    virtual Node appendNode(
+        Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image, int selectedImage)
+        = 0;
     virtual TCategory *record(Node node) const = 0;
     virtual Node selectedNode() const = 0;
     virtual void setCaption(Node node, const QString &caption) = 0;
@@ -42,8 +43,8 @@ class CategoryComboSink
 {
 public:
     virtual ~CategoryComboSink() = default;
-    virtual void beginUpdate() {}
-    virtual void endUpdate() {}
+    virtual void beginUpdate() { }
+    virtual void endUpdate() { }
     virtual void appendEntry(const QString &text, std::unique_ptr<TObjCat> object) = 0;
 };
 

@@ -83,7 +83,7 @@ bool openDatabaseFile(TDm &dm, const QString &fileName, Failure *failure)
     QString detail;
     if (connectFile(dm, fileName, &detail))
         return true;
-    *failure = {openDatabaseFailed, detail};
+    *failure = { openDatabaseFailed, detail };
     return false;
 }
 
@@ -110,14 +110,14 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
             for (qsizetype c = 0; c < row.size(); ++c)
                 columns << table->columns.at(c).name;
             const QString insert = QStringLiteral("Insert Into ") + table->name + QLatin1Char('(')
-                                 + columns.join(QLatin1Char(',')) + QStringLiteral(") Values(")
-                                 + row.join(QLatin1Char(',')) + QLatin1Char(')');
+                + columns.join(QLatin1Char(',')) + QStringLiteral(") Values(") + row.join(QLatin1Char(','))
+                + QLatin1Char(')');
             if (!dm.exec(insert, &detail))
                 break;
         }
     }
     if (!detail.isEmpty()) {
-        *failure = {createTablesFailed, detail};
+        *failure = { createTablesFailed, detail };
         return false;
     }
     // Indexes are an aid, not part of the schema a database must have: a table
@@ -233,8 +233,8 @@ bool BootstrapStore(TDm &dm, const QString &fileName, QString *err, QString *pla
     Failure failure;
     QStringList names;
     const bool ok = (QFileInfo::exists(fileName) || createDatabaseFile(fileName, &failure))
-                 && openDatabaseFile(dm, fileName, &failure) && GetTableList(&names, err)
-                 && createMissingTables(dm, names, &failure);
+        && openDatabaseFile(dm, fileName, &failure) && GetTableList(&names, err)
+        && createMissingTables(dm, names, &failure);
     if (!ok && plainErr)
         *plainErr = failure.headline + QLatin1Char('\n') + failure.detail;
     return report(ok, failure, err);

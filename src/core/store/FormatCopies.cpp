@@ -47,15 +47,15 @@ QString copyStatement(
         values << (toNumber && fromText ? d.numberFromText(value, to == ColumnType::Integer) : value);
     }
     return QStringLiteral("insert into ") + target + QLatin1Char('(') + names.join(QLatin1Char(','))
-         + QStringLiteral(") Select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source
-         + QStringLiteral(" where cID in (") + idList + QLatin1Char(')');
+        + QStringLiteral(") Select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source
+        + QStringLiteral(" where cID in (") + idList + QLatin1Char(')');
 }
 
 ColumnMap same(const QStringList &columns)
 {
     ColumnMap map;
     for (const QString &column : columns)
-        map.append({column, column});
+        map.append({ column, column });
     return map;
 }
 
@@ -68,39 +68,44 @@ ColumnMap commonFromTaobao(const SqlDialect &d)
 {
     const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
     return {
-        {QStringLiteral("商品名称"), QStringLiteral("宝贝名称")},
-        {QStringLiteral("商品数量"), QStringLiteral("宝贝数量")},
-        {QStringLiteral("商品价格"), QStringLiteral("宝贝价格")},
-        {QStringLiteral("图片1"), QStringLiteral("图片1")},
-        {QStringLiteral("图片2"), QStringLiteral("图片2")},
-        {QStringLiteral("图片3"), QStringLiteral("图片3")},
-        {QStringLiteral("图片4"), QStringLiteral("图片4")},
-        {QStringLiteral("图片5"), QStringLiteral("图片5")},
-        {QStringLiteral("商品描述"), QStringLiteral("宝贝描述")},
-        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 = 0"), text("全新"),
-                                         iif(QStringLiteral("新旧程度 = 1"), text("二手"), text("闲置")))},
-        {QStringLiteral("出售方式"), iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), text("一口价"), text("拍卖"))},
-        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
-        {QStringLiteral("省"), QStringLiteral("省")},
-        {QStringLiteral("市"), QStringLiteral("城市")},
-        {QStringLiteral("有效期"), QStringLiteral("有效期")},
-        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 = 2"), text("卖家"),
-                                         iif(QStringLiteral("邮费模版ID = 0"), text("买家"), text("模板")))},
-        {QStringLiteral("平邮"), QStringLiteral("平邮")},
-        {QStringLiteral("EMS"), QStringLiteral("EMS")},
-        {QStringLiteral("快递"), QStringLiteral("快递")},
-        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
-        {QStringLiteral("发票"), QStringLiteral("发票")},
-        {QStringLiteral("保修"), QStringLiteral("保修")},
-        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
-        {QStringLiteral("橱窗"), QStringLiteral("橱窗推荐")},
-        {QStringLiteral("上架选项"), iif(QStringLiteral("放入仓库 = 0"), text("立即"),
-                                         iif(QStringLiteral("放入仓库 = -2"), text("仓库"), text("定时")))},
-        {QStringLiteral("上架时间"), QStringLiteral("开始时间")},
-        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
-        {QStringLiteral("cID"), QStringLiteral("cID")},
-        {QStringLiteral("选择"), QStringLiteral("选择")},
-        {QStringLiteral("TmpID"), QStringLiteral("ID")},
+        { QStringLiteral("商品名称"), QStringLiteral("宝贝名称") },
+        { QStringLiteral("商品数量"), QStringLiteral("宝贝数量") },
+        { QStringLiteral("商品价格"), QStringLiteral("宝贝价格") },
+        { QStringLiteral("图片1"), QStringLiteral("图片1") },
+        { QStringLiteral("图片2"), QStringLiteral("图片2") },
+        { QStringLiteral("图片3"), QStringLiteral("图片3") },
+        { QStringLiteral("图片4"), QStringLiteral("图片4") },
+        { QStringLiteral("图片5"), QStringLiteral("图片5") },
+        { QStringLiteral("商品描述"), QStringLiteral("宝贝描述") },
+        { QStringLiteral("新旧程度"),
+            iif(QStringLiteral("新旧程度 = 0"), text("全新"),
+                iif(QStringLiteral("新旧程度 = 1"), text("二手"), text("闲置"))) },
+        { QStringLiteral("出售方式"),
+            iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), text("一口价"),
+                text("拍卖")) },
+        { QStringLiteral("加价幅度"), QStringLiteral("加价幅度") },
+        { QStringLiteral("省"), QStringLiteral("省") },
+        { QStringLiteral("市"), QStringLiteral("城市") },
+        { QStringLiteral("有效期"), QStringLiteral("有效期") },
+        { QStringLiteral("运费承担"),
+            iif(QStringLiteral("运费承担 = 2"), text("卖家"),
+                iif(QStringLiteral("邮费模版ID = 0"), text("买家"), text("模板"))) },
+        { QStringLiteral("平邮"), QStringLiteral("平邮") },
+        { QStringLiteral("EMS"), QStringLiteral("EMS") },
+        { QStringLiteral("快递"), QStringLiteral("快递") },
+        { QStringLiteral("付款方式"), QStringLiteral("付款方式") },
+        { QStringLiteral("发票"), QStringLiteral("发票") },
+        { QStringLiteral("保修"), QStringLiteral("保修") },
+        { QStringLiteral("自动重发"), QStringLiteral("自动重发") },
+        { QStringLiteral("橱窗"), QStringLiteral("橱窗推荐") },
+        { QStringLiteral("上架选项"),
+            iif(QStringLiteral("放入仓库 = 0"), text("立即"),
+                iif(QStringLiteral("放入仓库 = -2"), text("仓库"), text("定时"))) },
+        { QStringLiteral("上架时间"), QStringLiteral("开始时间") },
+        { QStringLiteral("商家编码"), QStringLiteral("商家编码") },
+        { QStringLiteral("cID"), QStringLiteral("cID") },
+        { QStringLiteral("选择"), QStringLiteral("选择") },
+        { QStringLiteral("TmpID"), QStringLiteral("ID") },
     };
 }
 
@@ -108,38 +113,42 @@ ColumnMap commonFromPaipai(const SqlDialect &d)
 {
     const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
     return {
-        {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
-        {QStringLiteral("商品数量"), QStringLiteral("商品数量")},
-        {QStringLiteral("商品价格"), QStringLiteral("价格")},
-        {QStringLiteral("图片1"), QStringLiteral("图片")},
-        {QStringLiteral("图片2"), QStringLiteral("图片2")},
-        {QStringLiteral("图片3"), QStringLiteral("图片3")},
-        {QStringLiteral("图片4"), QStringLiteral("图片4")},
-        {QStringLiteral("图片5"), QStringLiteral("图片5")},
-        {QStringLiteral("商品描述"), QStringLiteral("商品详情")},
-        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 = '1'"), text("全新"), text("二手"))},
-        {QStringLiteral("出售方式"), iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), text("一口价"), text("拍卖"))},
-        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
-        {QStringLiteral("省"), QStringLiteral("省")},
-        {QStringLiteral("市"), QStringLiteral("市")},
-        {QStringLiteral("有效期"), QStringLiteral("有效期")},
-        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 = '1'"), text("卖家"),
-                                         iif(QStringLiteral("运费承担 = '2'"), text("买家"), text("模板")))},
-        {QStringLiteral("平邮"), QStringLiteral("平邮")},
-        {QStringLiteral("EMS"), QStringLiteral("EMS")},
-        {QStringLiteral("快递"), QStringLiteral("快递")},
-        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
-        {QStringLiteral("发票"), QStringLiteral("有发票")},
-        {QStringLiteral("保修"), QStringLiteral("有保修")},
-        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
-        {QStringLiteral("橱窗"), QStringLiteral("橱窗")},
-        {QStringLiteral("上架选项"), iif(QStringLiteral("上架选项 = '1'"), text("立即"),
-                                         iif(QStringLiteral("上架选项 = '2'"), text("仓库"), text("定时")))},
-        {QStringLiteral("上架时间"), QStringLiteral("定时上架")},
-        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
-        {QStringLiteral("cID"), QStringLiteral("cID")},
-        {QStringLiteral("选择"), QStringLiteral("选择")},
-        {QStringLiteral("TmpID"), QStringLiteral("pID")},
+        { QStringLiteral("商品名称"), QStringLiteral("商品名称") },
+        { QStringLiteral("商品数量"), QStringLiteral("商品数量") },
+        { QStringLiteral("商品价格"), QStringLiteral("价格") },
+        { QStringLiteral("图片1"), QStringLiteral("图片") },
+        { QStringLiteral("图片2"), QStringLiteral("图片2") },
+        { QStringLiteral("图片3"), QStringLiteral("图片3") },
+        { QStringLiteral("图片4"), QStringLiteral("图片4") },
+        { QStringLiteral("图片5"), QStringLiteral("图片5") },
+        { QStringLiteral("商品描述"), QStringLiteral("商品详情") },
+        { QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 = '1'"), text("全新"), text("二手")) },
+        { QStringLiteral("出售方式"),
+            iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), text("一口价"),
+                text("拍卖")) },
+        { QStringLiteral("加价幅度"), QStringLiteral("加价幅度") },
+        { QStringLiteral("省"), QStringLiteral("省") },
+        { QStringLiteral("市"), QStringLiteral("市") },
+        { QStringLiteral("有效期"), QStringLiteral("有效期") },
+        { QStringLiteral("运费承担"),
+            iif(QStringLiteral("运费承担 = '1'"), text("卖家"),
+                iif(QStringLiteral("运费承担 = '2'"), text("买家"), text("模板"))) },
+        { QStringLiteral("平邮"), QStringLiteral("平邮") },
+        { QStringLiteral("EMS"), QStringLiteral("EMS") },
+        { QStringLiteral("快递"), QStringLiteral("快递") },
+        { QStringLiteral("付款方式"), QStringLiteral("付款方式") },
+        { QStringLiteral("发票"), QStringLiteral("有发票") },
+        { QStringLiteral("保修"), QStringLiteral("有保修") },
+        { QStringLiteral("自动重发"), QStringLiteral("自动重发") },
+        { QStringLiteral("橱窗"), QStringLiteral("橱窗") },
+        { QStringLiteral("上架选项"),
+            iif(QStringLiteral("上架选项 = '1'"), text("立即"),
+                iif(QStringLiteral("上架选项 = '2'"), text("仓库"), text("定时"))) },
+        { QStringLiteral("上架时间"), QStringLiteral("定时上架") },
+        { QStringLiteral("商家编码"), QStringLiteral("商家编码") },
+        { QStringLiteral("cID"), QStringLiteral("cID") },
+        { QStringLiteral("选择"), QStringLiteral("选择") },
+        { QStringLiteral("TmpID"), QStringLiteral("pID") },
     };
 }
 
@@ -149,8 +158,8 @@ QString pictureListExpression(const SqlDialect &d)
     QStringList entries;
     for (int k = 1; k <= 5; ++k) {
         const QString column = QStringLiteral("图片%1").arg(k);
-        entries << d.iif(column + QStringLiteral("<>''"),
-                         d.concat({column, QStringLiteral("':0:%1:|;'").arg(k - 1)}), QStringLiteral("''"));
+        entries << d.iif(column + QStringLiteral("<>''"), d.concat({ column, QStringLiteral("':0:%1:|;'").arg(k - 1) }),
+            QStringLiteral("''"));
     }
     return d.concat(entries);
 }
@@ -159,37 +168,39 @@ ColumnMap taobaoFromCommon(const SqlDialect &d)
 {
     const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
     return {
-        {QStringLiteral("宝贝名称"), QStringLiteral("商品名称")},
-        {QStringLiteral("宝贝数量"), QStringLiteral("商品数量")},
-        {QStringLiteral("宝贝价格"), QStringLiteral("商品价格")},
-        {QStringLiteral("新图片"), pictureListExpression(d)},
-        {QStringLiteral("宝贝描述"), QStringLiteral("商品描述")},
-        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 ='全新'"), QStringLiteral("0"),
-                                         iif(QStringLiteral("新旧程度 ='二手'"), QStringLiteral("1"),
-                                             QStringLiteral("2")))},
-        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = '一口价'"), text("b"), text("a"))},
-        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
-        {QStringLiteral("省"), QStringLiteral("省")},
-        {QStringLiteral("城市"), QStringLiteral("市")},
-        {QStringLiteral("有效期"), QStringLiteral("有效期")},
-        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 ='卖家'"), QStringLiteral("2"), QStringLiteral("1"))},
-        {QStringLiteral("平邮"), QStringLiteral("平邮")},
-        {QStringLiteral("EMS"), QStringLiteral("EMS")},
-        {QStringLiteral("快递"), QStringLiteral("快递")},
-        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
-        {QStringLiteral("发票"), QStringLiteral("发票")},
-        {QStringLiteral("保修"), QStringLiteral("保修")},
-        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
-        {QStringLiteral("橱窗推荐"), QStringLiteral("橱窗")},
-        {QStringLiteral("放入仓库"), iif(QStringLiteral("上架选项 = '立即'"), QStringLiteral("0"),
-                                         iif(QStringLiteral("上架选项 = '仓库'"), QStringLiteral("-2"),
-                                             QStringLiteral("-1010")))},
-        {QStringLiteral("开始时间"), QStringLiteral("上架时间")},
-        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
-        {QStringLiteral("邮费模版ID"), iif(QStringLiteral("运费承担 ='模板'"), QStringLiteral("1"), QStringLiteral("0"))},
-        {QStringLiteral("bID"), QStringLiteral("bID")},
-        {QStringLiteral("cID"), QStringLiteral("cID")},
-        {QStringLiteral("选择"), QStringLiteral("选择")},
+        { QStringLiteral("宝贝名称"), QStringLiteral("商品名称") },
+        { QStringLiteral("宝贝数量"), QStringLiteral("商品数量") },
+        { QStringLiteral("宝贝价格"), QStringLiteral("商品价格") },
+        { QStringLiteral("新图片"), pictureListExpression(d) },
+        { QStringLiteral("宝贝描述"), QStringLiteral("商品描述") },
+        { QStringLiteral("新旧程度"),
+            iif(QStringLiteral("新旧程度 ='全新'"), QStringLiteral("0"),
+                iif(QStringLiteral("新旧程度 ='二手'"), QStringLiteral("1"), QStringLiteral("2"))) },
+        { QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = '一口价'"), text("b"), text("a")) },
+        { QStringLiteral("加价幅度"), QStringLiteral("加价幅度") },
+        { QStringLiteral("省"), QStringLiteral("省") },
+        { QStringLiteral("城市"), QStringLiteral("市") },
+        { QStringLiteral("有效期"), QStringLiteral("有效期") },
+        { QStringLiteral("运费承担"),
+            iif(QStringLiteral("运费承担 ='卖家'"), QStringLiteral("2"), QStringLiteral("1")) },
+        { QStringLiteral("平邮"), QStringLiteral("平邮") },
+        { QStringLiteral("EMS"), QStringLiteral("EMS") },
+        { QStringLiteral("快递"), QStringLiteral("快递") },
+        { QStringLiteral("付款方式"), QStringLiteral("付款方式") },
+        { QStringLiteral("发票"), QStringLiteral("发票") },
+        { QStringLiteral("保修"), QStringLiteral("保修") },
+        { QStringLiteral("自动重发"), QStringLiteral("自动重发") },
+        { QStringLiteral("橱窗推荐"), QStringLiteral("橱窗") },
+        { QStringLiteral("放入仓库"),
+            iif(QStringLiteral("上架选项 = '立即'"), QStringLiteral("0"),
+                iif(QStringLiteral("上架选项 = '仓库'"), QStringLiteral("-2"), QStringLiteral("-1010"))) },
+        { QStringLiteral("开始时间"), QStringLiteral("上架时间") },
+        { QStringLiteral("商家编码"), QStringLiteral("商家编码") },
+        { QStringLiteral("邮费模版ID"),
+            iif(QStringLiteral("运费承担 ='模板'"), QStringLiteral("1"), QStringLiteral("0")) },
+        { QStringLiteral("bID"), QStringLiteral("bID") },
+        { QStringLiteral("cID"), QStringLiteral("cID") },
+        { QStringLiteral("选择"), QStringLiteral("选择") },
     };
 }
 
@@ -197,39 +208,41 @@ ColumnMap paipaiFromCommon(const SqlDialect &d)
 {
     const auto iif = [&d](const QString &c, const QString &a, const QString &b) { return d.iif(c, a, b); };
     return {
-        {QStringLiteral("id"), QStringLiteral("-1")},
-        {QStringLiteral("商品名称"), QStringLiteral("商品名称")},
-        {QStringLiteral("商品数量"), QStringLiteral("商品数量")},
-        {QStringLiteral("价格"), QStringLiteral("商品价格")},
-        {QStringLiteral("图片"), QStringLiteral("图片1")},
-        {QStringLiteral("图片2"), QStringLiteral("图片2")},
-        {QStringLiteral("图片3"), QStringLiteral("图片3")},
-        {QStringLiteral("图片4"), QStringLiteral("图片4")},
-        {QStringLiteral("图片5"), QStringLiteral("图片5")},
-        {QStringLiteral("商品详情"), QStringLiteral("商品描述")},
-        {QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 ='全新'"), text("1"), text("2"))},
-        {QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = '一口价'"), text("b"), text("a"))},
-        {QStringLiteral("加价幅度"), QStringLiteral("加价幅度")},
-        {QStringLiteral("省"), QStringLiteral("省")},
-        {QStringLiteral("市"), QStringLiteral("市")},
-        {QStringLiteral("有效期"), QStringLiteral("有效期")},
-        {QStringLiteral("运费承担"), iif(QStringLiteral("运费承担 = '卖家'"), text("1"),
-                                         iif(QStringLiteral("运费承担 = '买家'"), text("2"), text("3")))},
-        {QStringLiteral("平邮"), QStringLiteral("平邮")},
-        {QStringLiteral("EMS"), QStringLiteral("EMS")},
-        {QStringLiteral("快递"), QStringLiteral("快递")},
-        {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
-        {QStringLiteral("有发票"), QStringLiteral("发票")},
-        {QStringLiteral("有保修"), QStringLiteral("保修")},
-        {QStringLiteral("自动重发"), QStringLiteral("自动重发")},
-        {QStringLiteral("橱窗"), QStringLiteral("橱窗")},
-        {QStringLiteral("上架选项"), iif(QStringLiteral("上架选项 = '立即'"), text("1"),
-                                         iif(QStringLiteral("上架选项 = '仓库'"), text("2"), text("3")))},
-        {QStringLiteral("定时上架"), QStringLiteral("上架时间")},
-        {QStringLiteral("商家编码"), QStringLiteral("商家编码")},
-        {QStringLiteral("bID"), QStringLiteral("bID")},
-        {QStringLiteral("cID"), QStringLiteral("cID")},
-        {QStringLiteral("选择"), QStringLiteral("选择")},
+        { QStringLiteral("id"), QStringLiteral("-1") },
+        { QStringLiteral("商品名称"), QStringLiteral("商品名称") },
+        { QStringLiteral("商品数量"), QStringLiteral("商品数量") },
+        { QStringLiteral("价格"), QStringLiteral("商品价格") },
+        { QStringLiteral("图片"), QStringLiteral("图片1") },
+        { QStringLiteral("图片2"), QStringLiteral("图片2") },
+        { QStringLiteral("图片3"), QStringLiteral("图片3") },
+        { QStringLiteral("图片4"), QStringLiteral("图片4") },
+        { QStringLiteral("图片5"), QStringLiteral("图片5") },
+        { QStringLiteral("商品详情"), QStringLiteral("商品描述") },
+        { QStringLiteral("新旧程度"), iif(QStringLiteral("新旧程度 ='全新'"), text("1"), text("2")) },
+        { QStringLiteral("出售方式"), iif(QStringLiteral("出售方式 = '一口价'"), text("b"), text("a")) },
+        { QStringLiteral("加价幅度"), QStringLiteral("加价幅度") },
+        { QStringLiteral("省"), QStringLiteral("省") },
+        { QStringLiteral("市"), QStringLiteral("市") },
+        { QStringLiteral("有效期"), QStringLiteral("有效期") },
+        { QStringLiteral("运费承担"),
+            iif(QStringLiteral("运费承担 = '卖家'"), text("1"),
+                iif(QStringLiteral("运费承担 = '买家'"), text("2"), text("3"))) },
+        { QStringLiteral("平邮"), QStringLiteral("平邮") },
+        { QStringLiteral("EMS"), QStringLiteral("EMS") },
+        { QStringLiteral("快递"), QStringLiteral("快递") },
+        { QStringLiteral("付款方式"), QStringLiteral("付款方式") },
+        { QStringLiteral("有发票"), QStringLiteral("发票") },
+        { QStringLiteral("有保修"), QStringLiteral("保修") },
+        { QStringLiteral("自动重发"), QStringLiteral("自动重发") },
+        { QStringLiteral("橱窗"), QStringLiteral("橱窗") },
+        { QStringLiteral("上架选项"),
+            iif(QStringLiteral("上架选项 = '立即'"), text("1"),
+                iif(QStringLiteral("上架选项 = '仓库'"), text("2"), text("3"))) },
+        { QStringLiteral("定时上架"), QStringLiteral("上架时间") },
+        { QStringLiteral("商家编码"), QStringLiteral("商家编码") },
+        { QStringLiteral("bID"), QStringLiteral("bID") },
+        { QStringLiteral("cID"), QStringLiteral("cID") },
+        { QStringLiteral("选择"), QStringLiteral("选择") },
     };
 }
 
@@ -238,10 +251,11 @@ const QStringList &taobaoSharedColumns()
 {
     static const QStringList columns = QStringLiteral(
         "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,"
-        "发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,"
+        "发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,"
+        "返点比例,"
         "新图片,视频,销售属性组合,用户输入ID串,用户输入名值对,商家编码,销售属性别名,代充类型,数字ID,图片1,图片2,图片3,"
         "图片4,图片5,bID,cID,选择")
-                                          .split(QLatin1Char(','));
+                                           .split(QLatin1Char(','));
     return columns;
 }
 
@@ -260,26 +274,29 @@ ColumnMap taobaoLayoutCopy(const QList<std::pair<QString, QString>> &conversions
 ColumnMap taobao4FromTaobao5(const SqlDialect &d)
 {
     return taobaoLayoutCopy({
-        {QStringLiteral("新旧程度"),
-         d.iif(QStringLiteral("新旧程度=1"), QStringLiteral("0"),
-               d.iif(QStringLiteral("新旧程度=2"), QStringLiteral("2"), QStringLiteral("1")))},
-        {QStringLiteral("出售方式"), d.iif(QStringLiteral("出售方式=1"), QStringLiteral("'b'"), QStringLiteral("'a'"))},
-        {QStringLiteral("运费承担"), d.iif(QStringLiteral("运费承担=1"), QStringLiteral("2"), QStringLiteral("1"))},
-        {QStringLiteral("放入仓库"), d.iif(QStringLiteral("放入仓库=2"), QStringLiteral("-2"), QStringLiteral("0"))},
+        { QStringLiteral("新旧程度"),
+            d.iif(QStringLiteral("新旧程度=1"), QStringLiteral("0"),
+                d.iif(QStringLiteral("新旧程度=2"), QStringLiteral("2"), QStringLiteral("1"))) },
+        { QStringLiteral("出售方式"),
+            d.iif(QStringLiteral("出售方式=1"), QStringLiteral("'b'"), QStringLiteral("'a'")) },
+        { QStringLiteral("运费承担"), d.iif(QStringLiteral("运费承担=1"), QStringLiteral("2"), QStringLiteral("1")) },
+        { QStringLiteral("放入仓库"), d.iif(QStringLiteral("放入仓库=2"), QStringLiteral("-2"), QStringLiteral("0")) },
     });
 }
 
 ColumnMap taobao5FromTaobao4(const SqlDialect &d)
 {
     return taobaoLayoutCopy({
-        {QStringLiteral("新旧程度"),
-         d.iif(QStringLiteral("新旧程度=0"), QStringLiteral("1"),
-               d.iif(QStringLiteral("新旧程度=2"), QStringLiteral("2"), QStringLiteral("3")))},
-        {QStringLiteral("出售方式"), d.iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), QStringLiteral("1"), QStringLiteral("2"))},
-        {QStringLiteral("运费承担"), d.iif(QStringLiteral("运费承担=1"), QStringLiteral("2"), QStringLiteral("1"))},
-        {QStringLiteral("放入仓库"),
-         d.iif(QStringLiteral("放入仓库=0"), QStringLiteral("1"),
-               d.iif(QStringLiteral("放入仓库=-2"), QStringLiteral("2"), QStringLiteral("1")))},
+        { QStringLiteral("新旧程度"),
+            d.iif(QStringLiteral("新旧程度=0"), QStringLiteral("1"),
+                d.iif(QStringLiteral("新旧程度=2"), QStringLiteral("2"), QStringLiteral("3"))) },
+        { QStringLiteral("出售方式"),
+            d.iif(d.equalsIgnoringCase(QStringLiteral("出售方式"), QStringLiteral("'b'")), QStringLiteral("1"),
+                QStringLiteral("2")) },
+        { QStringLiteral("运费承担"), d.iif(QStringLiteral("运费承担=1"), QStringLiteral("2"), QStringLiteral("1")) },
+        { QStringLiteral("放入仓库"),
+            d.iif(QStringLiteral("放入仓库=0"), QStringLiteral("1"),
+                d.iif(QStringLiteral("放入仓库=-2"), QStringLiteral("2"), QStringLiteral("1"))) },
     });
 }
 
@@ -291,8 +308,7 @@ bool refuse(const QString &idList, QString *err)
 
 qint64 highestId(TDm &dm, const QString &table, const QString &key)
 {
-    return dm.scalar(QStringLiteral("select coalesce(max(") + key + QStringLiteral("), 0) from ") + table)
-        .toLongLong();
+    return dm.scalar(QStringLiteral("select coalesce(max(") + key + QStringLiteral("), 0) from ") + table).toLongLong();
 }
 
 // The flag from becomes to in every entry "name:from:d:" of a picture list,
@@ -316,13 +332,13 @@ QString shiftPictureFlag(QString list, char16_t from, char16_t to)
 }
 
 // Rewrites 新图片 of the rows above afterId in the listed categories.
-void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QString &idList,
-                       QString (*shift)(const QString &))
+void shiftPictureFlags(
+    TDm &dm, const QString &table, qint64 afterId, const QString &idList, QString (*shift)(const QString &))
 {
     QSqlQuery select = dm.AdqExec();
     if (!select.exec(QStringLiteral("select ID, 新图片 from ") + table + QStringLiteral(" where ID > ")
-                     + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
-                     + QStringLiteral(") and 新图片 <> ''")))
+            + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
+            + QStringLiteral(") and 新图片 <> ''")))
         throw StoreError(dm.failureText(select.lastError()));
     QSqlQuery update = dm.AdqExec();
     if (!update.prepare(QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ? where ID = ?")))
@@ -341,8 +357,7 @@ void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QStr
 
 // Runs body in one transaction (or as part of the caller's); a StoreError
 // becomes false with its message.
-template <typename Body>
-bool inTransaction(TDm &dm, QString *err, Body body)
+template<typename Body> bool inTransaction(TDm &dm, QString *err, Body body)
 {
     try {
         StoreTransaction transaction(dm);
@@ -394,8 +409,8 @@ bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStrin
         // Only the common rows just made: TmpID values of other sources and
         // categories name rows of other tables.
         dm.execOrThrow(d.joinedUpdate(source, QStringLiteral("BaseData"), QStringLiteral("bID = s.bID"),
-                                      QStringLiteral("s.TmpID = t.") + sourceKey + QStringLiteral(" and s.cID = t.cID")
-                                          + QStringLiteral(" and t.cID in (") + idList + QLatin1Char(')')));
+            QStringLiteral("s.TmpID = t.") + sourceKey + QStringLiteral(" and s.cID = t.cID")
+                + QStringLiteral(" and t.cID in (") + idList + QLatin1Char(')')));
     });
 }
 

@@ -19,15 +19,14 @@ const QString checkColumnName = QStringLiteral("选择");
 }
 
 ItemListModel::ItemListModel(TDm &dm, const QString &table, const QString &orderKey, const QString &rowKey,
-                             const QStringList &editableColumns, QObject *parent)
+    const QStringList &editableColumns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_dm(dm)
     , m_table(table)
     , m_orderKey(orderKey)
     , m_rowKey(rowKey)
     , m_editableColumns(editableColumns)
-{
-}
+{ }
 
 QString ItemListModel::orderClause() const
 {
@@ -40,7 +39,7 @@ QString ItemListModel::orderClause() const
 QString ItemListModel::statement() const
 {
     return QStringLiteral("select * from ") + m_table + QStringLiteral(" Where cID =") + m_categoryId
-         + QStringLiteral(" Order by ") + orderClause();
+        + QStringLiteral(" Order by ") + orderClause();
 }
 
 void ItemListModel::openCategory(const QString &idText)
@@ -78,7 +77,7 @@ void ItemListModel::runStatement()
         m_record = m_dm.Adc().record(m_table);
         m_checkColumn = m_record.indexOf(checkColumnName);
         m_totalRows = m_dm.scalar(QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =")
-                                  + m_categoryId)
+                              + m_categoryId)
                           .toLongLong();
     } catch (...) {
         m_categoryId.clear();
@@ -100,8 +99,8 @@ const QVariantList *ItemListModel::rowValues(int row) const
     auto found = m_pages.find(pageNumber);
     if (found == m_pages.end()) {
         QSqlQuery query = m_dm.AdqExec();
-        if (!query.exec(statement() + QStringLiteral(" limit ") + QString::number(PageSize)
-                        + QStringLiteral(" offset ") + QString::number(qint64(pageNumber) * PageSize)))
+        if (!query.exec(statement() + QStringLiteral(" limit ") + QString::number(PageSize) + QStringLiteral(" offset ")
+                + QString::number(qint64(pageNumber) * PageSize)))
             return nullptr;
         Page page;
         page.reserve(PageSize);
@@ -149,8 +148,8 @@ bool ItemListModel::locate(const QString &column, qint64 value)
     // Where the row stands in the list's order, found by counting instead of reading.
     QSqlQuery query = m_dm.AdqExec();
     query.prepare(QStringLiteral("select ") + m_orderKey + QStringLiteral(", ") + m_rowKey + QStringLiteral(" from ")
-                  + m_table + QStringLiteral(" where cID =") + m_categoryId + QStringLiteral(" and ") + column
-                  + QStringLiteral(" = ? order by ") + orderClause() + QStringLiteral(" limit 1"));
+        + m_table + QStringLiteral(" where cID =") + m_categoryId + QStringLiteral(" and ") + column
+        + QStringLiteral(" = ? order by ") + orderClause() + QStringLiteral(" limit 1"));
     query.addBindValue(value);
     if (!query.exec())
         throw StoreError(TDm::errorText(query.lastError()));
@@ -161,18 +160,18 @@ bool ItemListModel::locate(const QString &column, qint64 value)
 
     QSqlQuery position = m_dm.AdqExec();
     const QString base = QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =")
-                       + m_categoryId + QStringLiteral(" and ");
+        + m_categoryId + QStringLiteral(" and ");
     if (m_rowKey.compare(m_orderKey, Qt::CaseInsensitive) == 0) {
         position.prepare(base + m_rowKey + QStringLiteral(" < ?"));
         position.addBindValue(key);
     } else if (order.isNull()) {
         position.prepare(base + QStringLiteral("(") + m_orderKey + QStringLiteral(" is null and ") + m_rowKey
-                         + QStringLiteral(" < ?)"));
+            + QStringLiteral(" < ?)"));
         position.addBindValue(key);
     } else {
         position.prepare(base + QStringLiteral("(") + m_orderKey + QStringLiteral(" is null or ") + m_orderKey
-                         + QStringLiteral(" < ? or (") + m_orderKey + QStringLiteral(" = ? and ") + m_rowKey
-                         + QStringLiteral(" < ?))"));
+            + QStringLiteral(" < ? or (") + m_orderKey + QStringLiteral(" = ? and ") + m_rowKey
+            + QStringLiteral(" < ?))"));
         position.addBindValue(order);
         position.addBindValue(order);
         position.addBindValue(key);
@@ -215,7 +214,7 @@ QVariantList ItemListModel::columnValues(const QString &column, const QList<int>
         return byRow;
     QSqlQuery query = m_dm.AdqExec();
     if (!query.exec(QStringLiteral("select ") + column + QStringLiteral(" from ") + m_table
-                    + QStringLiteral(" Where cID =") + m_categoryId + QStringLiteral(" Order by ") + orderClause()))
+            + QStringLiteral(" Where cID =") + m_categoryId + QStringLiteral(" Order by ") + orderClause()))
         throw StoreError(TDm::errorText(query.lastError()));
     QHash<int, QVariant> found;
     int row = 0;
@@ -284,14 +283,14 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
     if (wholeItem) {
         // A tick belongs to the item: its rows in every format change together.
         if (!SetCheckMarks(m_dm, ShopFormat::Common, QString::number(item.toLongLong()),
-                           stored.toLongLong() != 0 ? TickMode::Tick : TickMode::Untick, &error)) {
+                stored.toLongLong() != 0 ? TickMode::Tick : TickMode::Untick, &error)) {
             emit editFailed(error);
             return false;
         }
     } else {
         QSqlQuery update = m_dm.AdqExec();
         update.prepare(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + column
-                       + QStringLiteral(" = ? where ") + m_rowKey + QStringLiteral(" = ?"));
+            + QStringLiteral(" = ? where ") + m_rowKey + QStringLiteral(" = ?"));
         update.addBindValue(stored);
         update.addBindValue(this->value(index.row(), m_rowKey));
         if (!update.exec()) {
@@ -302,7 +301,7 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
     auto page = m_pages.find(index.row() / PageSize);
     if (page != m_pages.end() && index.row() % PageSize < page->size())
         (*page)[index.row() % PageSize][index.column()] = stored;
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    emit dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole });
     if (wholeItem)
         emit itemTicksWritten();
     return true;
@@ -328,7 +327,7 @@ struct ListEntry
 // The three lists in the order they are reopened.
 std::array<ListEntry, 3> itemLists(TDm &dm)
 {
-    return {{{ItemLists::Base, dm.AdqBase()}, {ItemLists::Baby, dm.AdqBaby()}, {ItemLists::PP, dm.AdqPP()}}};
+    return { { { ItemLists::Base, dm.AdqBase() }, { ItemLists::Baby, dm.AdqBaby() }, { ItemLists::PP, dm.AdqPP() } } };
 }
 
 } // namespace
@@ -336,7 +335,7 @@ std::array<ListEntry, 3> itemLists(TDm &dm)
 void OpenItemLists(TDm &dm, const QString &idText, qint64 keyValue, ItemLists which)
 {
     // Positioned by bID, ID and, on the Paipai list, its column id (the Paipai item id).
-    static const QString keys[] = {QStringLiteral("bID"), QStringLiteral("ID"), QStringLiteral("id")};
+    static const QString keys[] = { QStringLiteral("bID"), QStringLiteral("ID"), QStringLiteral("id") };
     const auto lists = itemLists(dm);
     for (size_t i = 0; i < lists.size(); ++i) {
         if (which != ItemLists::All && which != lists[i].list)
@@ -349,7 +348,7 @@ void OpenItemLists(TDm &dm, const QString &idText, qint64 keyValue, ItemLists wh
 void RefreshItemLists(TDm &dm, qint64 keyValue, ItemLists which)
 {
     // Positioned by each list's own key.
-    static const QString keys[] = {QStringLiteral("bID"), QStringLiteral("ID"), QStringLiteral("pID")};
+    static const QString keys[] = { QStringLiteral("bID"), QStringLiteral("ID"), QStringLiteral("pID") };
     const auto lists = itemLists(dm);
     for (size_t i = 0; i < lists.size(); ++i) {
         if (which != ItemLists::All && which != lists[i].list)

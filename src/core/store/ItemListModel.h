@@ -21,7 +21,7 @@ class ItemListModel : public QAbstractTableModel
 public:
     // orderKey sorts the list; rowKey identifies a row (ties of orderKey go by it).
     ItemListModel(TDm &dm, const QString &table, const QString &orderKey, const QString &rowKey,
-                  const QStringList &editableColumns, QObject *parent = nullptr);
+        const QStringList &editableColumns, QObject *parent = nullptr);
 
     const QString &table() const { return m_table; }
     // Closes the list and opens it on the rows of the category. Throws StoreError.

@@ -59,9 +59,7 @@ bool SetCheckMarks(TDm &dm, ShopFormat, const QString &idList, TickMode mode, QS
         break;
     }
     return runOnItemTables(dm, QStringLiteral("Update "),
-                           QStringLiteral(" Set 选择=") + value + QStringLiteral(" where bID  in (") + idList
-                               + QLatin1Char(')'),
-                           err);
+        QStringLiteral(" Set 选择=") + value + QStringLiteral(" where bID  in (") + idList + QLatin1Char(')'), err);
 }
 
 bool ClearCheckMarks(TDm &dm, const QString &idText, QString *err)
@@ -75,8 +73,8 @@ bool DeleteItems(TDm &dm, ShopFormat, const QString &idList, QString *err)
 {
     if (!IsIdList(idList))
         return refuseIdList(idList, err);
-    return runOnItemTables(dm, QStringLiteral("Delete From "),
-                           QStringLiteral("  Where bId in (") + idList + QLatin1Char(')'), err);
+    return runOnItemTables(
+        dm, QStringLiteral("Delete From "), QStringLiteral("  Where bId in (") + idList + QLatin1Char(')'), err);
 }
 
 bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId)
@@ -84,7 +82,7 @@ bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId)
     const QString table = itemTableOf(format);
     // "exists" stops at the first row; a count would read the whole category.
     const QVariant found = dm.scalar(QStringLiteral("Select 1 from ") + table + QStringLiteral(" where cID=")
-                                     + QString::number(categoryId) + QStringLiteral(" limit 1"));
+        + QString::number(categoryId) + QStringLiteral(" limit 1"));
     return found.isValid();
 }
 

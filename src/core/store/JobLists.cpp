@@ -11,8 +11,8 @@ namespace shopcsv {
 namespace {
 
 bool addJob(TDm &dm, const QString &table, const QString &picturesColumn, const QString &filePath,
-            const QString &imagePath, const QString &category, const QString &parentCategory,
-            const QString &categoryIdText, bool pictures, QString *err)
+    const QString &imagePath, const QString &category, const QString &parentCategory, const QString &categoryIdText,
+    bool pictures, QString *err)
 {
     if (!IsIdText(categoryIdText)) {
         *err = InvalidIdListMessage(categoryIdText);
@@ -20,8 +20,7 @@ bool addJob(TDm &dm, const QString &table, const QString &picturesColumn, const 
     }
     QSqlQuery query = dm.AdqExec();
     const bool ok = query.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral("(文件路径,图片路径,")
-                                  + picturesColumn + QStringLiteral(",分类,上层分类,cID) Values(?,?,?,?,?,")
-                                  + categoryIdText + QLatin1Char(')'));
+        + picturesColumn + QStringLiteral(",分类,上层分类,cID) Values(?,?,?,?,?,") + categoryIdText + QLatin1Char(')'));
     if (ok) {
         query.addBindValue(BoundText(filePath));
         query.addBindValue(BoundText(imagePath));
@@ -39,17 +38,17 @@ bool addJob(TDm &dm, const QString &table, const QString &picturesColumn, const 
 } // namespace
 
 bool AddImportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
-                  const QString &parentCategory, const QString &categoryIdText, bool importImages, QString *err)
+    const QString &parentCategory, const QString &categoryIdText, bool importImages, QString *err)
 {
     return addJob(dm, QStringLiteral("Imfile"), QStringLiteral("导入图片"), filePath, imagePath, category,
-                  parentCategory, categoryIdText, importImages, err);
+        parentCategory, categoryIdText, importImages, err);
 }
 
 bool AddExportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
-                  const QString &parentCategory, const QString &categoryIdText, bool exportImages, QString *err)
+    const QString &parentCategory, const QString &categoryIdText, bool exportImages, QString *err)
 {
     return addJob(dm, QStringLiteral("Exfile"), QStringLiteral("导出图片"), filePath, imagePath, category,
-                  parentCategory, categoryIdText, exportImages, err);
+        parentCategory, categoryIdText, exportImages, err);
 }
 
 bool ClearImportJobs(TDm &dm, QString *err)

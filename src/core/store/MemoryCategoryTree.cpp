@@ -4,9 +4,8 @@
 
 namespace shopcsv {
 
-CategoryNodeSink::Node MemoryCategoryTree::appendNode(Node parent, const QString &caption,
-                                                      std::unique_ptr<TCategory> record, int image,
-                                                      int selectedImage)
+CategoryNodeSink::Node MemoryCategoryTree::appendNode(
+    Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image, int selectedImage)
 {
     auto node = std::make_unique<Item>();
     node->caption = caption;
@@ -42,8 +41,8 @@ void MemoryCategoryTree::clearNodes()
 
 CategoryNodeSink::Node MemoryCategoryTree::find(qint64 id) const
 {
-    std::function<Item *(const std::vector<std::unique_ptr<Item>> &)> search =
-        [&](const std::vector<std::unique_ptr<Item>> &items) -> Item * {
+    std::function<Item *(const std::vector<std::unique_ptr<Item>> &)> search
+        = [&](const std::vector<std::unique_ptr<Item>> &items) -> Item * {
         for (const auto &node : items) {
             if (node->record && node->record->ID == id)
                 return node.get();
@@ -58,13 +57,13 @@ CategoryNodeSink::Node MemoryCategoryTree::find(qint64 id) const
 QStringList MemoryCategoryTree::outline() const
 {
     QStringList lines;
-    std::function<void(const std::vector<std::unique_ptr<Item>> &, int)> walk =
-        [&](const std::vector<std::unique_ptr<Item>> &items, int depth) {
-            for (const auto &node : items) {
-                lines << QString(depth * 2, QLatin1Char(' ')) + node->caption;
-                walk(node->children, depth + 1);
-            }
-        };
+    std::function<void(const std::vector<std::unique_ptr<Item>> &, int)> walk
+        = [&](const std::vector<std::unique_ptr<Item>> &items, int depth) {
+              for (const auto &node : items) {
+                  lines << QString(depth * 2, QLatin1Char(' ')) + node->caption;
+                  walk(node->children, depth + 1);
+              }
+          };
     walk(m_top, 0);
     return lines;
 }

@@ -25,8 +25,8 @@ public:
         std::vector<std::unique_ptr<Item>> children;
     };
 
-    Node appendNode(Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image,
-                    int selectedImage) override;
+    Node appendNode(
+        Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image, int selectedImage) override;
     TCategory *record(Node node) const override;
     Node selectedNode() const override { return m_selected; }
     void setCaption(Node node, const QString &caption) override;

@@ -8,11 +8,11 @@ namespace shopcsv {
 
 enum class ColumnType {
     AutoIncrement, // the key counter
-    Integer,       // holds 64-bit values
-    Text,          // a declared size is documentation only: long values are kept
-    Decimal,       // 14 digits, 2 of them fractional
+    Integer, // holds 64-bit values
+    Text, // a declared size is documentation only: long values are kept
+    Decimal, // 14 digits, 2 of them fractional
     Memo,
-    Bit,           // -1 true, 0 false
+    Bit, // -1 true, 0 false
 };
 
 struct ColumnDef

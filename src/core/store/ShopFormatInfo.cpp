@@ -18,7 +18,8 @@ const QString taobao5Import = QStringLiteral(
     "宝贝分类,账户名称,宝贝状态,闪电发货,新品,食品专项,图片1,图片2,图片3,图片4,图片5");
 
 const QString paipaiList = QStringLiteral(
-    "SELECT id, 商品名称, 出售方式, 商品类目, 店铺类目, 商品数量, 商品重量, 有效期, 定时上架, 新旧程度, 价格, 加价幅度, "
+    "SELECT id, 商品名称, 出售方式, 商品类目, 店铺类目, 商品数量, 商品重量, 有效期, 定时上架, 新旧程度, 价格, "
+    "加价幅度, "
     "省, 市, 运费承担, 平邮, 快递, EMS,市场价格,购买限制, 付款方式, 有发票, 有保修, 支持财付通, 自动重发, 错误原因, "
     "图片, 图片2, 图片3, 图片4, 图片5, 商品详情, 上架选项, 皮肤风格, 属性, 诚保, 假一陪三, 橱窗, 库存属性, 产品ID, "
     "商家编码, 尺码对照表, 版本,货到付款运费模板,快速发货,[7天免邮包退]");
@@ -141,8 +142,8 @@ QStringList ColumnsOfKind(ShopFormat format, bool forExport)
 
 const QStringList &ItemTables()
 {
-    static const QStringList tables = {QStringLiteral("BaseData"), QStringLiteral("BabyData"),
-                                       QStringLiteral("PPData"), QStringLiteral("YAData")};
+    static const QStringList tables = { QStringLiteral("BaseData"), QStringLiteral("BabyData"),
+        QStringLiteral("PPData"), QStringLiteral("YAData") };
     return tables;
 }
 

@@ -45,13 +45,13 @@ public:
         if (!keyInline && !table.key.isEmpty())
             parts << QStringLiteral("PRIMARY KEY(") + name(table.key) + QLatin1Char(')');
         return QStringLiteral("CREATE TABLE ") + name(table.name) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
-             + QLatin1Char(')');
+            + QLatin1Char(')');
     }
 
     QStringList sessionSetup() const override
     {
-        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
-                QStringLiteral("PRAGMA foreign_keys=OFF")};
+        return { QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
+            QStringLiteral("PRAGMA foreign_keys=OFF") };
     }
 
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
@@ -147,13 +147,13 @@ public:
         }
         parts << QStringLiteral("PRIMARY KEY(") + name(table.key) + QLatin1Char(')');
         return QStringLiteral("CREATE TABLE ") + name(table.name) + QLatin1Char('(') + parts.join(QStringLiteral(", "))
-             + QLatin1Char(')');
+            + QLatin1Char(')');
     }
 
     QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const override
     {
         return QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN ") + whenTrue + QStringLiteral(" ELSE ")
-             + whenFalse + QStringLiteral(" END");
+            + whenFalse + QStringLiteral(" END");
     }
 
     QString numberFromText(const QString &text, bool integer) const override
@@ -186,7 +186,7 @@ QString SqlDialect::createIndex(const QString &table, const QString &columns) co
     indexName.remove(QLatin1Char(' '));
     indexName.replace(QLatin1Char(','), QLatin1Char('_'));
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name(indexName) + QStringLiteral(" ON ") + name(table)
-         + QLatin1Char('(') + columns + QLatin1Char(')');
+        + QLatin1Char('(') + columns + QLatin1Char(')');
 }
 
 QString SqlDialect::lockWait(int) const
@@ -214,7 +214,7 @@ QString SqlDialect::name(const QString &identifier) const
 QString SqlDialect::iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const
 {
     return QStringLiteral("iif(") + condition + QLatin1Char(',') + whenTrue + QLatin1Char(',') + whenFalse
-         + QLatin1Char(')');
+        + QLatin1Char(')');
 }
 
 QString SqlDialect::equalsIgnoringCase(const QString &column, const QString &literal) const
@@ -257,11 +257,11 @@ QString SqlDialect::numberFromText(const QString &text, bool integer) const
     return QStringLiteral("CASE WHEN ") + isNumber + QStringLiteral(" THEN ") + value + QStringLiteral(" END");
 }
 
-QString SqlDialect::joinedUpdate(const QString &target, const QString &source, const QString &assignments,
-                                 const QString &condition) const
+QString SqlDialect::joinedUpdate(
+    const QString &target, const QString &source, const QString &assignments, const QString &condition) const
 {
     return QStringLiteral("UPDATE ") + target + QStringLiteral(" AS t SET ") + assignments + QStringLiteral(" FROM ")
-         + source + QStringLiteral(" AS s WHERE ") + condition;
+        + source + QStringLiteral(" AS s WHERE ") + condition;
 }
 
 QStringList SqlDialect::tableNames(const QSqlDatabase &db) const

@@ -62,8 +62,8 @@ public:
 
     // UPDATE target SET assignments FROM source WHERE condition, with the
     // aliases t and s for the two tables.
-    virtual QString joinedUpdate(const QString &target, const QString &source, const QString &assignments,
-                                 const QString &condition) const;
+    virtual QString joinedUpdate(
+        const QString &target, const QString &source, const QString &assignments, const QString &condition) const;
 
     // Table names of the open database, system tables included.
     virtual QStringList tableNames(const QSqlDatabase &db) const;

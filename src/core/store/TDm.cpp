@@ -61,7 +61,7 @@ ItemListModel *TDm::AdqBase()
 {
     if (!m_base) {
         m_base = new ItemListModel(*this, QStringLiteral("BaseData"), QStringLiteral("bID"), QStringLiteral("bID"),
-                                   {QStringLiteral("选择")});
+            { QStringLiteral("选择") });
         linkItemLists();
     }
     return m_base;
@@ -71,7 +71,7 @@ ItemListModel *TDm::AdqBaby()
 {
     if (!m_baby) {
         m_baby = new ItemListModel(*this, QStringLiteral("BabyData"), QStringLiteral("ID"), QStringLiteral("ID"),
-                                   {QStringLiteral("选择"), QStringLiteral("宝贝描述")});
+            { QStringLiteral("选择"), QStringLiteral("宝贝描述") });
         linkItemLists();
     }
     return m_baby;
@@ -81,8 +81,8 @@ ItemListModel *TDm::AdqPP()
 {
     // Ordered by the Paipai item id, so rows made from the common table (id -1) come first.
     if (!m_pp) {
-        m_pp = new ItemListModel(*this, QStringLiteral("PPData"), QStringLiteral("id"), QStringLiteral("pID"),
-                                 {QStringLiteral("选择")});
+        m_pp = new ItemListModel(
+            *this, QStringLiteral("PPData"), QStringLiteral("id"), QStringLiteral("pID"), { QStringLiteral("选择") });
         linkItemLists();
     }
     return m_pp;
@@ -116,14 +116,14 @@ QSqlTableModel *TDm::AdqEx()
 void TDm::linkItemLists()
 {
     // A tick written through one list shows in the others.
-    const ItemListModel *lists[] = {m_base, m_baby, m_pp};
+    const ItemListModel *lists[] = { m_base, m_baby, m_pp };
     for (const ItemListModel *source : lists) {
         if (!source)
             continue;
-        for (ItemListModel *other : {m_base, m_baby, m_pp}) {
+        for (ItemListModel *other : { m_base, m_baby, m_pp }) {
             if (other && other != source)
-                connect(source, &ItemListModel::itemTicksWritten, other, &ItemListModel::forgetRows,
-                        Qt::UniqueConnection);
+                connect(
+                    source, &ItemListModel::itemTicksWritten, other, &ItemListModel::forgetRows, Qt::UniqueConnection);
         }
     }
 }

@@ -34,7 +34,8 @@ void RegisterDialogs(TMainFrm &window)
     factories.importDialog = [](TMainFrm &w) -> QDialog * { return new TImportDataFrm(w); };
     factories.exportDialog = &TExportDataFrm::Create;
     factories.setDbDialog = [](TMainFrm &w) -> QDialog * {
-        return new TSetDBFrm(w.dm(), w.settings(), w.prompts(), [&w] { w.ConnectionLost(); }, &w);
+        return new TSetDBFrm(
+            w.dm(), w.settings(), w.prompts(), [&w] { w.ConnectionLost(); }, &w);
     };
 }
 
@@ -89,8 +90,7 @@ RunningApplication StartApplication(UserPrompts &prompts, const QString &driverN
     } catch (const std::exception &e) {
         app.window.reset();
         prompts.information(nullptr, ProgramName(),
-                            ComposeRestartMessage(QStringLiteral("创建主程序窗口失败，错误信息："),
-                                                  QString::fromLocal8Bit(e.what())));
+            ComposeRestartMessage(QStringLiteral("创建主程序窗口失败，错误信息："), QString::fromLocal8Bit(e.what())));
     }
     return app;
 }

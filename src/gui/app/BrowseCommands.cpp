@@ -11,8 +11,7 @@ namespace shopcsv {
 BrowseCommands::BrowseCommands(TMainFrm &window, ItemCommands &items)
     : m_window(window)
     , m_items(items)
-{
-}
+{ }
 
 void BrowseCommands::BrowseAs(ShopFormat format, int viewType, GridLevel level)
 {

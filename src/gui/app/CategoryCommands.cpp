@@ -37,8 +37,7 @@ private:
 CategoryCommands::CategoryCommands(TMainFrm &window, ItemCommands &items)
     : m_window(window)
     , m_items(items)
-{
-}
+{ }
 
 void CategoryCommands::reportFailure(const QString &failureText, const std::function<void()> &command)
 {
@@ -52,14 +51,14 @@ void CategoryCommands::reportFailure(const QString &failureText, const std::func
 void CategoryCommands::Add()
 {
     reportFailure(QStringLiteral("添加数据分类失败，原因："), [this] {
-        const std::optional<QString> name =
-            TEditCatFrm::ask(m_window.prompts(), &m_window, QStringLiteral("添加数据分类"));
+        const std::optional<QString> name
+            = TEditCatFrm::ask(m_window.prompts(), &m_window, QStringLiteral("添加数据分类"));
         if (!name)
             return;
         CategoryTreeWidget &tree = *m_window.tvwCat();
         CategoryTreeItem *selected = tree.selectedItem();
-        AddCategoryNode(m_window.dm(), *name, tree,
-                        CategoryTreeWidget::nodeOf(selected ? selected->parent() : nullptr));
+        AddCategoryNode(
+            m_window.dm(), *name, tree, CategoryTreeWidget::nodeOf(selected ? selected->parent() : nullptr));
     });
 }
 
@@ -69,13 +68,13 @@ void CategoryCommands::AddChild()
     if (!selected)
         return;
     if (selected->depth() >= 2) {
-        m_window.prompts().information(&m_window, m_window.windowTitle(),
-                                       QStringLiteral("很抱歉，只能添加两层子分类！"));
+        m_window.prompts().information(
+            &m_window, m_window.windowTitle(), QStringLiteral("很抱歉，只能添加两层子分类！"));
         return;
     }
     reportFailure(QStringLiteral("添加子分类失败，原因："), [this, selected] {
-        const std::optional<QString> name =
-            TEditCatFrm::ask(m_window.prompts(), &m_window, QStringLiteral("添加子分类"));
+        const std::optional<QString> name
+            = TEditCatFrm::ask(m_window.prompts(), &m_window, QStringLiteral("添加子分类"));
         if (name)
             AddCategoryNode(m_window.dm(), *name, *m_window.tvwCat(), selected);
     });
@@ -106,8 +105,8 @@ void CategoryCommands::Copy()
         record->TypeID = source->TypeID;
         record->ID = CopyCategory(m_window.dm(), record->Name, record->ImPath, record->TypeID);
         const QString caption = ComposeCategoryCaption(record->Name, record->ImPath);
-        m_window.tvwCat()->appendNode(nullptr, caption, std::move(record), CategoryNodeSink::TopImage,
-                                      CategoryNodeSink::TopSelectedImage);
+        m_window.tvwCat()->appendNode(
+            nullptr, caption, std::move(record), CategoryNodeSink::TopImage, CategoryNodeSink::TopSelectedImage);
     });
 }
 
@@ -143,8 +142,8 @@ void CategoryCommands::Clear()
     const TCategory *record = m_window.SelectedCategory();
     if (!record)
         return;
-    if (!m_window.prompts().askYesNo(&m_window, QStringLiteral("提示"),
-                                     QStringLiteral("是否清中选中的分类的所有数据？")))
+    if (!m_window.prompts().askYesNo(
+            &m_window, QStringLiteral("提示"), QStringLiteral("是否清中选中的分类的所有数据？")))
         return;
     DeleteCategoryItems(m_window.dm(), QString::number(record->ID));
     RefreshItemLists(m_window.dm(), m_items.FocusedKeyValue(), ItemLists::All);

@@ -6,8 +6,8 @@
 
 namespace shopcsv {
 
-CategoryTreeItem::CategoryTreeItem(std::unique_ptr<TCategory> record, const QString &caption, int image,
-                                   int selectedImage)
+CategoryTreeItem::CategoryTreeItem(
+    std::unique_ptr<TCategory> record, const QString &caption, int image, int selectedImage)
     : QTreeWidgetItem(ItemType)
     , m_record(std::move(record))
 {
@@ -64,9 +64,8 @@ void CategoryTreeWidget::endUpdate()
         setUpdatesEnabled(true);
 }
 
-CategoryNodeSink::Node CategoryTreeWidget::appendNode(Node parent, const QString &caption,
-                                                      std::unique_ptr<TCategory> record, int image,
-                                                      int selectedImage)
+CategoryNodeSink::Node CategoryTreeWidget::appendNode(
+    Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image, int selectedImage)
 {
     auto *item = new CategoryTreeItem(std::move(record), caption, image, selectedImage);
     if (parent)
@@ -96,8 +95,8 @@ void CategoryTreeWidget::clearNodes()
     clear();
 }
 
-QItemSelectionModel::SelectionFlags CategoryTreeWidget::selectionCommand(const QModelIndex &index,
-                                                                         const QEvent *event) const
+QItemSelectionModel::SelectionFlags CategoryTreeWidget::selectionCommand(
+    const QModelIndex &index, const QEvent *event) const
 {
     // A tree that picks several nodes (the export dialog's) selects as usual.
     if (selectionMode() != QAbstractItemView::SingleSelection)

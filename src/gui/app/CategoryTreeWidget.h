@@ -44,8 +44,8 @@ public:
 
     void beginUpdate() override;
     void endUpdate() override;
-    Node appendNode(Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image,
-                    int selectedImage) override;
+    Node appendNode(
+        Node parent, const QString &caption, std::unique_ptr<TCategory> record, int image, int selectedImage) override;
     TCategory *record(Node node) const override;
     Node selectedNode() const override { return selectedItem(); }
     void setCaption(Node node, const QString &caption) override;
@@ -54,8 +54,8 @@ public:
 
 protected:
     // A click never leaves a tree of single selection without a selected node.
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
-                                                         const QEvent *event = nullptr) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex &index, const QEvent *event = nullptr) const override;
 
 private:
     int m_updates = 0;

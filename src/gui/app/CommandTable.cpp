@@ -20,8 +20,8 @@ struct CommandSpec
     QString name;
     QString caption;
     QString toolbarCaption; // empty: not on a toolbar under its own caption
-    QString shortcut;       // portable text, empty for none
-    QString hint;           // empty: the caption without its accelerator
+    QString shortcut; // portable text, empty for none
+    QString hint; // empty: the caption without its accelerator
     bool enabled = true;
     QStyle::StandardPixmap icon = QStyle::SP_CustomBase; // SP_CustomBase: none
 };
@@ -29,51 +29,51 @@ struct CommandSpec
 const QList<CommandSpec> &commandSpecs()
 {
     static const QList<CommandSpec> specs = {
-        {QStringLiteral("ActSetDb"), QStringLiteral("数据库配置(&S)"), {}, QStringLiteral("Ctrl+S"), {}},
-        {QStringLiteral("ActSysExit"), QStringLiteral("退出(&X)"), {}, QStringLiteral("Ctrl+X"), {}},
-        {QStringLiteral("actImportTB"), QStringLiteral("导入淘宝CSV文件(&B)"), QStringLiteral("淘宝助理"),
-         QStringLiteral("Ctrl+B"), {}},
-        {QStringLiteral("actImportPP"), QStringLiteral("导入拍拍CSV文件(&P)"), QStringLiteral("拍拍助理"),
-         QStringLiteral("Ctrl+P"), {}},
+        { QStringLiteral("ActSetDb"), QStringLiteral("数据库配置(&S)"), {}, QStringLiteral("Ctrl+S"), {} },
+        { QStringLiteral("ActSysExit"), QStringLiteral("退出(&X)"), {}, QStringLiteral("Ctrl+X"), {} },
+        { QStringLiteral("actImportTB"), QStringLiteral("导入淘宝CSV文件(&B)"), QStringLiteral("淘宝助理"),
+            QStringLiteral("Ctrl+B"), {} },
+        { QStringLiteral("actImportPP"), QStringLiteral("导入拍拍CSV文件(&P)"), QStringLiteral("拍拍助理"),
+            QStringLiteral("Ctrl+P"), {} },
         // Ctrl+S belongs to 数据库配置.
-        {QStringLiteral("actImportYA"), QStringLiteral("导入有啊CSV文件(&Y)"), QStringLiteral("有啊助理"), {}, {},
-         false},
-        {QStringLiteral("actExportDat"), QStringLiteral("导出数据(&D)"), QStringLiteral("&D导出数据"),
-         QStringLiteral("Ctrl+D"), {}},
-        {QStringLiteral("actRefreshData"), QStringLiteral("&R刷新数据"), QStringLiteral("&R刷新数据"), {}, {}},
-        {QStringLiteral("actDeleteItems"), QStringLiteral("&D删除"), QStringLiteral("&D删除"), {}, {}},
-        {QStringLiteral("actSelectAll"), QStringLiteral("全选(&A)"), {}, QStringLiteral("Ctrl+A"), {}},
-        {QStringLiteral("actCheck"), QStringLiteral("勾选(&O)"), {}, QStringLiteral("Ctrl+O"), {}},
-        {QStringLiteral("actCanCheck"), QStringLiteral("取消勾选(&U)"), {}, QStringLiteral("Ctrl+U"), {}},
-        {QStringLiteral("actRevCheck"), QStringLiteral("反向勾选(&U)"), {}, QStringLiteral("Space"), {}},
-        {QStringLiteral("actCanAllCheck"), QStringLiteral("取消所有勾选(&I)"), {}, QStringLiteral("Ctrl+I"), {}},
-        {QStringLiteral("actBrowseTB"), QStringLiteral("浏览淘宝数据(&L)"), QStringLiteral("淘宝(&L)"),
-         QStringLiteral("Ctrl+L"), {}},
-        {QStringLiteral("actBrowsePP"), QStringLiteral("浏览拍拍数据(&R)"), QStringLiteral("拍拍(&R)"),
-         QStringLiteral("Ctrl+R"), {}},
-        {QStringLiteral("actBrowseYA"), QStringLiteral("浏览有啊数据(&Y)"), QStringLiteral("有啊(&Y)"),
-         QStringLiteral("Ctrl+Y"), {}, false},
+        { QStringLiteral("actImportYA"), QStringLiteral("导入有啊CSV文件(&Y)"), QStringLiteral("有啊助理"), {}, {},
+            false },
+        { QStringLiteral("actExportDat"), QStringLiteral("导出数据(&D)"), QStringLiteral("&D导出数据"),
+            QStringLiteral("Ctrl+D"), {} },
+        { QStringLiteral("actRefreshData"), QStringLiteral("&R刷新数据"), QStringLiteral("&R刷新数据"), {}, {} },
+        { QStringLiteral("actDeleteItems"), QStringLiteral("&D删除"), QStringLiteral("&D删除"), {}, {} },
+        { QStringLiteral("actSelectAll"), QStringLiteral("全选(&A)"), {}, QStringLiteral("Ctrl+A"), {} },
+        { QStringLiteral("actCheck"), QStringLiteral("勾选(&O)"), {}, QStringLiteral("Ctrl+O"), {} },
+        { QStringLiteral("actCanCheck"), QStringLiteral("取消勾选(&U)"), {}, QStringLiteral("Ctrl+U"), {} },
+        { QStringLiteral("actRevCheck"), QStringLiteral("反向勾选(&U)"), {}, QStringLiteral("Space"), {} },
+        { QStringLiteral("actCanAllCheck"), QStringLiteral("取消所有勾选(&I)"), {}, QStringLiteral("Ctrl+I"), {} },
+        { QStringLiteral("actBrowseTB"), QStringLiteral("浏览淘宝数据(&L)"), QStringLiteral("淘宝(&L)"),
+            QStringLiteral("Ctrl+L"), {} },
+        { QStringLiteral("actBrowsePP"), QStringLiteral("浏览拍拍数据(&R)"), QStringLiteral("拍拍(&R)"),
+            QStringLiteral("Ctrl+R"), {} },
+        { QStringLiteral("actBrowseYA"), QStringLiteral("浏览有啊数据(&Y)"), QStringLiteral("有啊(&Y)"),
+            QStringLiteral("Ctrl+Y"), {}, false },
         // Ctrl+U belongs to 取消勾选.
-        {QStringLiteral("actBrowseBase"), QStringLiteral("浏览通用数据格式(&U)"), QStringLiteral("通用(&U)"), {}, {}},
-        {QStringLiteral("ActHelp"), QStringLiteral("使用帮助(&H)"), {}, {}, {}},
-        {QStringLiteral("ActUpdate"), QStringLiteral("软件升级(&C)"), {}, {}, {}},
-        {QStringLiteral("ActWebsite"), QStringLiteral("访问澄岚网站"), {}, {}, {}},
-        {QStringLiteral("ActAbout"), QStringLiteral("关于(&A)..."), {}, {}, {}},
-        {QStringLiteral("actMini"), QStringLiteral("&M最小化"), QStringLiteral("&M最小化"), {}, {}},
-        {QStringLiteral("actExit"), QStringLiteral("&X退出"), QStringLiteral("&X退出"), {}, {}},
-        {QStringLiteral("actCatAdd"), QStringLiteral("添加(&A)"), {}, QStringLiteral("Alt+A"),
-         QStringLiteral("添加分类"), true, QStyle::SP_FileDialogNewFolder},
+        { QStringLiteral("actBrowseBase"), QStringLiteral("浏览通用数据格式(&U)"), QStringLiteral("通用(&U)"), {}, {} },
+        { QStringLiteral("ActHelp"), QStringLiteral("使用帮助(&H)"), {}, {}, {} },
+        { QStringLiteral("ActUpdate"), QStringLiteral("软件升级(&C)"), {}, {}, {} },
+        { QStringLiteral("ActWebsite"), QStringLiteral("访问澄岚网站"), {}, {}, {} },
+        { QStringLiteral("ActAbout"), QStringLiteral("关于(&A)..."), {}, {}, {} },
+        { QStringLiteral("actMini"), QStringLiteral("&M最小化"), QStringLiteral("&M最小化"), {}, {} },
+        { QStringLiteral("actExit"), QStringLiteral("&X退出"), QStringLiteral("&X退出"), {}, {} },
+        { QStringLiteral("actCatAdd"), QStringLiteral("添加(&A)"), {}, QStringLiteral("Alt+A"),
+            QStringLiteral("添加分类"), true, QStyle::SP_FileDialogNewFolder },
         // Alt+E opens the 编辑 menu.
-        {QStringLiteral("ActCatEdit"), QStringLiteral("修改(&E)"), {}, {}, QStringLiteral("修改分类"), true,
-         QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("ActCatChild"), QStringLiteral("添加子分类(&Z)"), {}, QStringLiteral("Alt+Z"),
-         QStringLiteral("添加子分类"), true, QStyle::SP_FileDialogListView},
-        {QStringLiteral("ActCatCopy"), QStringLiteral("复制(&C)"), {}, QStringLiteral("Alt+C"),
-         QStringLiteral("复制分类"), true, QStyle::SP_FileLinkIcon},
-        {QStringLiteral("ActCatDel"), QStringLiteral("删除(&D)"), {}, QStringLiteral("Alt+D"),
-         QStringLiteral("删除分类"), true, QStyle::SP_TrashIcon},
-        {QStringLiteral("ActCatClear"), QStringLiteral("清空数据(&Q)"), {}, QStringLiteral("Alt+Q"),
-         QStringLiteral("清空数据"), true, QStyle::SP_DialogResetButton},
+        { QStringLiteral("ActCatEdit"), QStringLiteral("修改(&E)"), {}, {}, QStringLiteral("修改分类"), true,
+            QStyle::SP_FileDialogDetailedView },
+        { QStringLiteral("ActCatChild"), QStringLiteral("添加子分类(&Z)"), {}, QStringLiteral("Alt+Z"),
+            QStringLiteral("添加子分类"), true, QStyle::SP_FileDialogListView },
+        { QStringLiteral("ActCatCopy"), QStringLiteral("复制(&C)"), {}, QStringLiteral("Alt+C"),
+            QStringLiteral("复制分类"), true, QStyle::SP_FileLinkIcon },
+        { QStringLiteral("ActCatDel"), QStringLiteral("删除(&D)"), {}, QStringLiteral("Alt+D"),
+            QStringLiteral("删除分类"), true, QStyle::SP_TrashIcon },
+        { QStringLiteral("ActCatClear"), QStringLiteral("清空数据(&Q)"), {}, QStringLiteral("Alt+Q"),
+            QStringLiteral("清空数据"), true, QStyle::SP_DialogResetButton },
     };
     return specs;
 }
@@ -87,9 +87,9 @@ QString plainCaption(const QString &caption)
     return QString(caption).remove(accelerator);
 }
 
-const QStringList categoryCommands = {QStringLiteral("actCatAdd"),   QStringLiteral("ActCatEdit"),
-                                      QStringLiteral("ActCatChild"), QStringLiteral("ActCatCopy"),
-                                      QStringLiteral("ActCatDel"),   QStringLiteral("ActCatClear")};
+const QStringList categoryCommands
+    = { QStringLiteral("actCatAdd"), QStringLiteral("ActCatEdit"), QStringLiteral("ActCatChild"),
+          QStringLiteral("ActCatCopy"), QStringLiteral("ActCatDel"), QStringLiteral("ActCatClear") };
 
 } // namespace
 
@@ -111,8 +111,7 @@ void CommandTable::bind(const QString &name, std::function<void()> handler)
 {
     QAction *command = action(name);
     Q_ASSERT_X(command, "CommandTable::bind", qPrintable(name));
-    QObject::connect(command, &QAction::triggered, &m_window,
-                     [this, run = std::move(handler)] { m_guard(run); });
+    QObject::connect(command, &QAction::triggered, &m_window, [this, run = std::move(handler)] { m_guard(run); });
 }
 
 void CommandTable::makeActions()
@@ -130,8 +129,8 @@ void CommandTable::makeActions()
         command->setStatusTip(hint);
         if (!entry.shortcut.isEmpty()) {
             command->setShortcut(QKeySequence(entry.shortcut, QKeySequence::PortableText));
-            command->setToolTip(hint + QStringLiteral(" (")
-                                + command->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+            command->setToolTip(hint + QStringLiteral(" (") + command->shortcut().toString(QKeySequence::NativeText)
+                + QLatin1Char(')'));
         } else {
             command->setToolTip(hint);
         }
@@ -154,20 +153,20 @@ void CommandTable::makeMenus()
         QString title;
         QStringList items; // "|" is a separator
     } menus[] = {
-        {"mnuSystem", QStringLiteral("系统(&S)"), {QStringLiteral("ActSetDb"), QStringLiteral("|"),
-                                                   QStringLiteral("ActSysExit")}},
-        {"mnuOperate", QStringLiteral("操作(&O)"),
-         {QStringLiteral("actImportTB"), QStringLiteral("actImportPP"), QStringLiteral("actImportYA"),
-          QStringLiteral("|"), QStringLiteral("actExportDat")}},
-        {"mnuEdit", QStringLiteral("编辑(&E)"),
-         {QStringLiteral("actSelectAll"), QStringLiteral("|"), QStringLiteral("actCheck"),
-          QStringLiteral("actCanCheck"), QStringLiteral("actRevCheck"), QStringLiteral("actCanAllCheck")}},
-        {"mnuView", QStringLiteral("视图(&V)"),
-         {QStringLiteral("actBrowseTB"), QStringLiteral("actBrowsePP"), QStringLiteral("actBrowseYA"),
-          QStringLiteral("actBrowseBase")}},
-        {"mnuHelp", QStringLiteral("帮助(&H)"),
-         {QStringLiteral("ActHelp"), QStringLiteral("ActUpdate"), QStringLiteral("|"), QStringLiteral("ActWebsite"),
-          QStringLiteral("|"), QStringLiteral("ActAbout")}},
+        { "mnuSystem", QStringLiteral("系统(&S)"),
+            { QStringLiteral("ActSetDb"), QStringLiteral("|"), QStringLiteral("ActSysExit") } },
+        { "mnuOperate", QStringLiteral("操作(&O)"),
+            { QStringLiteral("actImportTB"), QStringLiteral("actImportPP"), QStringLiteral("actImportYA"),
+                QStringLiteral("|"), QStringLiteral("actExportDat") } },
+        { "mnuEdit", QStringLiteral("编辑(&E)"),
+            { QStringLiteral("actSelectAll"), QStringLiteral("|"), QStringLiteral("actCheck"),
+                QStringLiteral("actCanCheck"), QStringLiteral("actRevCheck"), QStringLiteral("actCanAllCheck") } },
+        { "mnuView", QStringLiteral("视图(&V)"),
+            { QStringLiteral("actBrowseTB"), QStringLiteral("actBrowsePP"), QStringLiteral("actBrowseYA"),
+                QStringLiteral("actBrowseBase") } },
+        { "mnuHelp", QStringLiteral("帮助(&H)"),
+            { QStringLiteral("ActHelp"), QStringLiteral("ActUpdate"), QStringLiteral("|"), QStringLiteral("ActWebsite"),
+                QStringLiteral("|"), QStringLiteral("ActAbout") } },
     };
     for (const auto &menuEntry : menus) {
         QMenu *menu = bar->addMenu(menuEntry.title);
@@ -184,7 +183,7 @@ void CommandTable::makeMenus()
     m_gridMenu->setObjectName(QStringLiteral("pmGrid"));
     m_gridMenu->addAction(action(QStringLiteral("actSelectAll")));
     m_gridMenu->addSeparator();
-    for (const char *name : {"actCheck", "actRevCheck", "actCanCheck", "actCanAllCheck"})
+    for (const char *name : { "actCheck", "actRevCheck", "actCanCheck", "actCanAllCheck" })
         m_gridMenu->addAction(action(QString::fromLatin1(name)));
 
     m_categoryMenu = new QMenu(&m_window);
@@ -213,16 +212,14 @@ QToolBar *CommandTable::makeToolBar(const QString &name, const QString &caption,
 void CommandTable::makeToolBars()
 {
     m_window.addToolBar(makeToolBar(QStringLiteral("barImport"), QStringLiteral("导入文件"),
-                                    {QStringLiteral("actImportTB"), QStringLiteral("actImportPP"),
-                                     QStringLiteral("actImportYA")}));
+        { QStringLiteral("actImportTB"), QStringLiteral("actImportPP"), QStringLiteral("actImportYA") }));
     m_window.addToolBar(makeToolBar(QStringLiteral("barData"), {},
-                                    {QStringLiteral("actExportDat"), QStringLiteral("actRefreshData"),
-                                     QStringLiteral("actDeleteItems")}));
+        { QStringLiteral("actExportDat"), QStringLiteral("actRefreshData"), QStringLiteral("actDeleteItems") }));
     m_window.addToolBar(makeToolBar(QStringLiteral("barBrowse"), QStringLiteral("浏览数据"),
-                                    {QStringLiteral("actBrowseTB"), QStringLiteral("actBrowsePP"),
-                                     QStringLiteral("actBrowseYA"), QStringLiteral("actBrowseBase")}));
-    m_window.addToolBar(makeToolBar(QStringLiteral("barWindow"), {},
-                                    {QStringLiteral("actMini"), QStringLiteral("actExit")}));
+        { QStringLiteral("actBrowseTB"), QStringLiteral("actBrowsePP"), QStringLiteral("actBrowseYA"),
+            QStringLiteral("actBrowseBase") }));
+    m_window.addToolBar(
+        makeToolBar(QStringLiteral("barWindow"), {}, { QStringLiteral("actMini"), QStringLiteral("actExit") }));
 
     // Placed by the window above the tree: fixed, 24 high, pictures only.
     m_categoryBar = new QToolBar;

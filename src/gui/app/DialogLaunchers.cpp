@@ -23,8 +23,7 @@ int runModal(QDialog *dialog)
 
 DialogLaunchers::DialogLaunchers(TMainFrm &window)
     : m_window(window)
-{
-}
+{ }
 
 QDialog *DialogLaunchers::FindDialog(const QStringList &names)
 {
@@ -56,8 +55,8 @@ QDialog *DialogLaunchers::findOrMake(const QStringList &names, const DialogFacto
 
 void DialogLaunchers::OpenImportDialog(ShopFormat format)
 {
-    QDialog *dialog = findOrMake({QStringLiteral("IMportDataFrm"), QStringLiteral("ImportDataFrm")},
-                                 m_factories.importDialog);
+    QDialog *dialog
+        = findOrMake({ QStringLiteral("IMportDataFrm"), QStringLiteral("ImportDataFrm") }, m_factories.importDialog);
     if (!dialog)
         return;
     dialog->setProperty("Format", int(format));
@@ -67,13 +66,13 @@ void DialogLaunchers::OpenImportDialog(ShopFormat format)
 
 void DialogLaunchers::OpenExportDialog()
 {
-    if (QDialog *dialog = findOrMake({QStringLiteral("ExportDataFrm")}, m_factories.exportDialog))
+    if (QDialog *dialog = findOrMake({ QStringLiteral("ExportDataFrm") }, m_factories.exportDialog))
         runModal(dialog);
 }
 
 void DialogLaunchers::OpenSetDbDialog()
 {
-    std::unique_ptr<QDialog> dialog(findOrMake({QStringLiteral("SetDbfrm")}, m_factories.setDbDialog));
+    std::unique_ptr<QDialog> dialog(findOrMake({ QStringLiteral("SetDbfrm") }, m_factories.setDbDialog));
     if (dialog && dialog->exec() == QDialog::Accepted)
         m_window.LoadCategoryView();
 }

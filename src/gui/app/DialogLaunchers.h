@@ -22,7 +22,7 @@ struct DialogFactories
     // format through the property "Format" (a ShopFormat as int) before it is shown.
     Factory importDialog;
     Factory exportDialog; // TExportDataFrm, "ExportDataFrm"
-    Factory setDbDialog;  // TSetDBFrm, "SetDbfrm"
+    Factory setDbDialog; // TSetDBFrm, "SetDbfrm"
 };
 
 // The launchers of the import, export and database-settings dialogs: each

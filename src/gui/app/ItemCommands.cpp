@@ -13,8 +13,7 @@ namespace shopcsv {
 
 ItemCommands::ItemCommands(TMainFrm &window)
     : m_window(window)
-{
-}
+{ }
 
 QString ItemCommands::SelectedItemIds() const
 {
@@ -79,7 +78,7 @@ void ItemCommands::UntickCategory()
 void ItemCommands::DeleteSelected()
 {
     if (m_window.prompts().ask(&m_window, m_window.windowTitle(), QStringLiteral("您确定要删除选中的数据吗？"),
-                               QMessageBox::Yes | QMessageBox::No, UserPrompts::Icon::Information)
+            QMessageBox::Yes | QMessageBox::No, UserPrompts::Icon::Information)
         == QMessageBox::No)
         return;
     const QString ids = SelectedItemIds();

@@ -86,12 +86,13 @@ void ItemFooter::place(QLabel *label, int column)
         label->hide();
         return;
     }
-    const QPoint origin = mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)));
+    const QPoint origin
+        = mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0)));
     const QRect cell(origin.x() + 3, 0, header->sectionSize(column) - 6, height());
     label->setGeometry(cell);
     // Not past the view's own edges when the column is scrolled partly out.
-    const QRect visible = QRect(mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(0, 0))).x(), 0,
-                                m_view->viewport()->width(), height());
+    const QRect visible = QRect(
+        mapFromGlobal(m_view->viewport()->mapToGlobal(QPoint(0, 0))).x(), 0, m_view->viewport()->width(), height());
     label->setVisible(cell.intersects(visible));
 }
 

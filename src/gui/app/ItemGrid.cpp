@@ -23,10 +23,10 @@ struct LevelSpec
 };
 
 constexpr LevelSpec levels[] = {
-    {"Base", ShopFormat::Common, CommonView, u"商品描述"},
-    {"Baby", ShopFormat::Taobao4, TaobaoView, u"宝贝描述"},
-    {"PP", ShopFormat::Paipai, PaipaiView, u"商品详情"},
-    {"YA", ShopFormat::Youa, 4, u""},
+    { "Base", ShopFormat::Common, CommonView, u"商品描述" },
+    { "Baby", ShopFormat::Taobao4, TaobaoView, u"宝贝描述" },
+    { "PP", ShopFormat::Paipai, PaipaiView, u"商品详情" },
+    { "YA", ShopFormat::Youa, 4, u"" },
 };
 
 const LevelSpec &specOf(GridLevel level)
@@ -41,7 +41,7 @@ ItemGrid::ItemGrid(TDm &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("cxGrid"));
     setFont(SongFont(13));
-    ItemListModel *lists[] = {dm.AdqBase(), dm.AdqBaby(), dm.AdqPP(), nullptr};
+    ItemListModel *lists[] = { dm.AdqBase(), dm.AdqBaby(), dm.AdqPP(), nullptr };
     for (int i = 0; i < 4; ++i) {
         const LevelSpec &level = levels[i];
         const QString suffix = QString::fromLatin1(level.suffix);

@@ -14,8 +14,8 @@ class TDm;
 enum class GridLevel : int {
     Base = 0, // cxgrdlvl_Base, the common view
     Baby = 1, // cxgrdlvl_Baby, the Taobao view
-    PP = 2,   // cxgrdlvl_PP, the Paipai view
-    YA = 3,   // cxgrdlvl_YA, the Youa view: no list, no columns
+    PP = 2, // cxgrdlvl_PP, the Paipai view
+    YA = 3, // cxgrdlvl_YA, the Youa view: no list, no columns
 };
 
 // The grid cxGrid: one page per level, each a table view over one of the

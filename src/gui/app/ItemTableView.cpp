@@ -37,12 +37,13 @@ public:
 
         QStyleOptionViewItem box = option;
         box.rect = checkRect(option);
-        box.state = (option.state & QStyle::State_Enabled) | (state == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        box.state
+            = (option.state & QStyle::State_Enabled) | (state == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, cell.widget);
     }
 
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
+    bool editorEvent(
+        QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override
     {
         const Qt::ItemFlags flags = model->flags(index);
         if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
@@ -149,7 +150,7 @@ QList<int> ItemTableView::selectedRowNumbers() const
 void ItemTableView::setSelectionColours(const QColor &highlight, const QColor &text)
 {
     QPalette colours = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         colours.setColor(group, QPalette::Highlight, highlight);
         colours.setColor(group, QPalette::HighlightedText, text);
     }

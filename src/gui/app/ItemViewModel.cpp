@@ -34,15 +34,15 @@ void ItemViewModel::setSourceModel(QAbstractItemModel *source)
             endResetModel();
         });
         connect(source, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-                    if (topLeft.isValid() && bottomRight.isValid() && !m_columns.isEmpty())
-                        emit dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), columnCount() - 1), roles);
-                });
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                if (topLeft.isValid() && bottomRight.isValid() && !m_columns.isEmpty())
+                    emit dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), columnCount() - 1), roles);
+            });
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+            [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
         connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
         connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
+            [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
         connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
         if (ItemListModel *items = list())
             connect(items, &ItemListModel::currentRowChanged, this, &ItemViewModel::markCurrentRow);

@@ -56,9 +56,8 @@ TMainFrm::TMainFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *p
     resize(1000, 700);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    m_commands = std::make_unique<CommandTable>(*this, [this](const std::function<void()> &handler) {
-        RunGuarded(handler);
-    });
+    m_commands
+        = std::make_unique<CommandTable>(*this, [this](const std::function<void()> &handler) { RunGuarded(handler); });
     m_items = std::make_unique<ItemCommands>(*this);
     m_browse = std::make_unique<BrowseCommands>(*this, *m_items);
     m_categories = std::make_unique<CategoryCommands>(*this, *m_items);
@@ -73,7 +72,7 @@ TMainFrm::~TMainFrm()
 {
     // Nothing reaches the handlers while the window's parts go.
     m_tree->disconnect(this);
-    for (ItemListModel *list : {m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP()})
+    for (ItemListModel *list : { m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP() })
         list->disconnect(this);
 }
 
@@ -104,7 +103,7 @@ void TMainFrm::buildLayout()
     right->addWidget(descBox);
     right->setStretchFactor(0, 1);
     right->setStretchFactor(1, 0);
-    right->setSizes({400, 161});
+    right->setSizes({ 400, 161 });
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("splTree"));
@@ -114,7 +113,7 @@ void TMainFrm::buildLayout()
     split->addWidget(right);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({146, 846});
+    split->setSizes({ 146, 846 });
     setCentralWidget(split);
 }
 
@@ -139,15 +138,14 @@ void TMainFrm::bindCommands()
     c.bind(QStringLiteral("actCanAllCheck"), [this] { m_items->UntickCategory(); });
 
     c.bind(QStringLiteral("actBrowseTB"),
-           [this] { m_browse->BrowseAs(ShopFormat::Taobao4, TaobaoView, GridLevel::Baby); });
-    c.bind(QStringLiteral("actBrowsePP"),
-           [this] { m_browse->BrowseAs(ShopFormat::Paipai, PaipaiView, GridLevel::PP); });
+        [this] { m_browse->BrowseAs(ShopFormat::Taobao4, TaobaoView, GridLevel::Baby); });
+    c.bind(
+        QStringLiteral("actBrowsePP"), [this] { m_browse->BrowseAs(ShopFormat::Paipai, PaipaiView, GridLevel::PP); });
     c.bind(QStringLiteral("actBrowseBase"),
-           [this] { m_browse->BrowseAs(ShopFormat::Common, CommonView, GridLevel::Base); });
+        [this] { m_browse->BrowseAs(ShopFormat::Common, CommonView, GridLevel::Base); });
 
     c.bind(QStringLiteral("ActHelp"), [this] { OpenSitePage(QStringLiteral("Velmora/help/Velmora_help.asp")); });
-    c.bind(QStringLiteral("ActUpdate"),
-           [this] { OpenSitePage(QStringLiteral("Velmora/help/Velmora_update.asp")); });
+    c.bind(QStringLiteral("ActUpdate"), [this] { OpenSitePage(QStringLiteral("Velmora/help/Velmora_update.asp")); });
     c.bind(QStringLiteral("ActWebsite"), [this] { OpenSitePage(QString()); });
     c.bind(QStringLiteral("ActAbout"), [this] { OpenSitePage(QStringLiteral("Velmora/help/Velmora_about.asp")); });
 
@@ -167,16 +165,16 @@ void TMainFrm::bindViews()
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
         [this] { RunGuarded([this] { tvwCatChange(); }, QStringLiteral("打开界面数据失败，原因：")); });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_commands->categoryMenu()->popup(m_tree->viewport()->mapToGlobal(at)); });
-    for (GridLevel level : {GridLevel::Base, GridLevel::Baby, GridLevel::PP, GridLevel::YA}) {
+        [this](const QPoint &at) { m_commands->categoryMenu()->popup(m_tree->viewport()->mapToGlobal(at)); });
+    for (GridLevel level : { GridLevel::Base, GridLevel::Baby, GridLevel::PP, GridLevel::YA }) {
         ItemTableView *view = m_grid->view(level);
         connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint &at) { m_commands->gridMenu()->popup(view->viewport()->mapToGlobal(at)); });
+            [this, view](const QPoint &at) { m_commands->gridMenu()->popup(view->viewport()->mapToGlobal(at)); });
         ItemListModel *list = view->list();
         if (!list)
             continue;
         connect(list, &ItemListModel::currentRowChanged, this,
-                [this, level](int row) { RunGuarded([this, level, row] { focusedRowChanged(level, row); }); });
+            [this, level](int row) { RunGuarded([this, level, row] { focusedRowChanged(level, row); }); });
         connect(list, &QAbstractItemModel::modelReset, this, &TMainFrm::updateFooterHints);
         connect(list, &ItemListModel::editFailed, this, [this](const QString &message) {
             m_prompts.error(
@@ -277,8 +275,8 @@ bool TMainFrm::event(QEvent *event)
 
 void TMainFrm::buildTrayIcon()
 {
-    m_tray = new QSystemTrayIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon(),
-                                 this);
+    m_tray = new QSystemTrayIcon(
+        windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon(), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setToolTip(windowTitle());
     m_trayMenu = new QMenu(this);
@@ -346,8 +344,8 @@ bool TMainFrm::StopOnSettingsError(bool ok)
     if (ok)
         return false;
     m_prompts.error(this, windowTitle(),
-                    QStringLiteral("初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！")
-                        + QStringLiteral("\r\n\r\n") + SupportFooter());
+        QStringLiteral("初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！")
+            + QStringLiteral("\r\n\r\n") + SupportFooter());
     emit terminateRequested();
     return true;
 }
@@ -373,7 +371,7 @@ void TMainFrm::LoadCategoryView()
 void TMainFrm::closeItemLists()
 {
     // No category, no list: nothing of an earlier database stays in view.
-    for (ItemListModel *list : {m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP()}) {
+    for (ItemListModel *list : { m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP() }) {
         if (list->isOpen())
             list->close();
     }
@@ -491,8 +489,8 @@ void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Once the tray icon is on, minimising by any means hides to the tray.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible()
-        && TrayAvailable && TrayAvailable())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible() && TrayAvailable
+        && TrayAvailable())
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
 }
 

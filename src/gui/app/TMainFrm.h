@@ -3,8 +3,8 @@
 #include "store/ShopFormat.h"
 
 #include <QMainWindow>
-#include <QSystemTrayIcon>
 #include <QString>
+#include <QSystemTrayIcon>
 
 #include <exception>
 #include <functional>

@@ -6,8 +6,7 @@ namespace shopcsv {
 
 ComboCategorySink::ComboCategorySink(QComboBox &combo)
     : m_combo(combo)
-{
-}
+{ }
 
 void ComboCategorySink::beginUpdate()
 {

@@ -110,8 +110,8 @@ void QtUserPrompts::message(QWidget *parent, const QString &caption, const QStri
     makeMessageBox(parent, caption, text, QMessageBox::Ok, icon)->exec();
 }
 
-QMessageBox::StandardButton QtUserPrompts::ask(QWidget *parent, const QString &caption, const QString &text,
-                                               QMessageBox::StandardButtons buttons, Icon icon)
+QMessageBox::StandardButton QtUserPrompts::ask(
+    QWidget *parent, const QString &caption, const QString &text, QMessageBox::StandardButtons buttons, Icon icon)
 {
     return static_cast<QMessageBox::StandardButton>(makeMessageBox(parent, caption, text, buttons, icon)->exec());
 }
@@ -121,14 +121,12 @@ ExistingFileChoice QtUserPrompts::existingFileChoice(QWidget *parent, const QStr
     return TMyMessageDlgFrm::ask(parent, text);
 }
 
-QString QtUserPrompts::openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                    const QString &filter)
+QString QtUserPrompts::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     return run(makeFileDialog(parent, FileKind::Open, caption, dir, filter));
 }
 
-QString QtUserPrompts::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                    const QString &filter)
+QString QtUserPrompts::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     return run(makeFileDialog(parent, FileKind::Save, caption, dir, filter));
 }

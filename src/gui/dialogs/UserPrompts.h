@@ -33,8 +33,9 @@ public:
     // A message with an OK button.
     virtual void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) = 0;
     // A question; returns the button pressed (a dismissed box gives the escape button).
-    virtual QMessageBox::StandardButton ask(QWidget *parent, const QString &caption, const QString &text,
-                                            QMessageBox::StandardButtons buttons, Icon icon) = 0;
+    virtual QMessageBox::StandardButton ask(
+        QWidget *parent, const QString &caption, const QString &text, QMessageBox::StandardButtons buttons, Icon icon)
+        = 0;
 
     // The seven-answer question about an export file that exists already
     // (TMyMessageDlgFrm); a dismissed window gives Cancel.
@@ -42,10 +43,10 @@ public:
 
     // File dialogs; an empty text when the user cancels. Choosing an existing
     // file to save asks nothing: the caller asks its own question about it.
-    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                 const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                 const QString &filter) = 0;
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+        = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+        = 0;
     virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
 
     // Opens a web page or a folder with the desktop's default program.

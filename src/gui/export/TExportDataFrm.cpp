@@ -401,8 +401,7 @@ void TExportDataFrm::UpdateGivenFolder()
 
 void TExportDataFrm::btnExFileBrowse()
 {
-    QString file = m_prompts.saveFileName(
-        this, QString(), ui->btnExFile->text(), CsvFileFilter());
+    QString file = m_prompts.saveFileName(this, QString(), ui->btnExFile->text(), CsvFileFilter());
     if (file.isEmpty())
         return;
     if (file.right(3).compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)

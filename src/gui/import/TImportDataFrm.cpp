@@ -288,8 +288,7 @@ void TImportDataFrm::layoutGrid()
 
 void TImportDataFrm::browseFile()
 {
-    QString name = m_prompts.openFileName(
-        this, QStringLiteral("打开"), ui->btnImFile->text(), CsvFileFilter());
+    QString name = m_prompts.openFileName(this, QStringLiteral("打开"), ui->btnImFile->text(), CsvFileFilter());
     if (name.isEmpty())
         return;
     name = QDir::toNativeSeparators(name);
@@ -346,8 +345,7 @@ bool TImportDataFrm::importSingleFile(QString *error)
 {
     const ImportTarget target { ui->rbImFile_CatExi->isChecked(), chosenCategory(*ui->cbbImFile_CatExi),
         ui->chkImFile_CatRep->isChecked() };
-    const std::unique_ptr<TProgressFrm> progress
-        = progressWindow<TProgressFrm>(QStringLiteral("ProgressFrm"), this);
+    const std::unique_ptr<TProgressFrm> progress = progressWindow<TProgressFrm>(QStringLiteral("ProgressFrm"), this);
     progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
     progress->show();
     m_categoryUpdate = {};

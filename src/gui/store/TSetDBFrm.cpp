@@ -16,8 +16,8 @@ namespace {
 const QString fileNamePrefix = QStringLiteral("FILE NAME=");
 }
 
-TSetDBFrm::TSetDBFrm(TDm &dm, Settings &settings, UserPrompts &prompts, std::function<void()> connectionLost,
-                     QWidget *parent)
+TSetDBFrm::TSetDBFrm(
+    TDm &dm, Settings &settings, UserPrompts &prompts, std::function<void()> connectionLost, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
     , m_settings(settings)
@@ -68,8 +68,7 @@ void TSetDBFrm::btnConnFileClick()
     if (current.startsWith(fileNamePrefix, Qt::CaseInsensitive))
         current = current.mid(fileNamePrefix.size());
     const QString chosen = m_prompts.openFileName(this, QStringLiteral("选择数据链接文件"),
-                                                  QFileInfo(current).absolutePath(),
-                                                  QStringLiteral("数据链接文件 (*.udl);;所有文件 (*)"));
+        QFileInfo(current).absolutePath(), QStringLiteral("数据链接文件 (*.udl);;所有文件 (*)"));
     if (!chosen.isEmpty())
         ui->btnConnFile->setText(fileNamePrefix + QFileInfo(chosen).absoluteFilePath());
 }
@@ -80,8 +79,7 @@ void TSetDBFrm::btnConnStrClick()
     // database file: it is chosen and put into the string.
     const QString current = DataSourceOf(ui->btnConnStr->text());
     const QString chosen = m_prompts.openFileName(this, QStringLiteral("选择数据库文件"),
-                                                  QFileInfo(current).absolutePath(),
-                                                  QStringLiteral("数据库文件 (*.mdb *.db *.sqlite);;所有文件 (*)"));
+        QFileInfo(current).absolutePath(), QStringLiteral("数据库文件 (*.mdb *.db *.sqlite);;所有文件 (*)"));
     if (!chosen.isEmpty())
         ui->btnConnStr->setText(WithDataSource(ui->btnConnStr->text(), QFileInfo(chosen).absoluteFilePath()));
 }
@@ -112,8 +110,8 @@ void TSetDBFrm::btnConnectClick()
     if (!ConnectDatabase(text, m_dm, &error)) {
         if (m_connectionLost)
             m_connectionLost();
-        m_prompts.information(this, windowTitle(),
-                              QStringLiteral("数据库连接失败，原因: ") + error + QStringLiteral("\r\n请重新配置！"));
+        m_prompts.information(
+            this, windowTitle(), QStringLiteral("数据库连接失败，原因: ") + error + QStringLiteral("\r\n请重新配置！"));
         return;
     }
     m_prompts.information(this, windowTitle(), QStringLiteral("数据库连接成功，界面数据将重新打开！"));

@@ -25,7 +25,7 @@ public:
     // connectionLost runs after a failed attempt has closed the connection:
     // the window empties its tree, whose categories belonged to it.
     TSetDBFrm(TDm &dm, Settings &settings, UserPrompts &prompts, std::function<void()> connectionLost,
-              QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~TSetDBFrm() override;
 
 private:
