@@ -13,7 +13,7 @@ if(NOT BUILD_VERSION)
   endif()
 endif()
 file(CONFIGURE OUTPUT "${OUT}" @ONLY CONTENT [[
-#include "config/VersionInfo.h"
+#include "core/config/VersionInfo.h"
 
 QString shopcsv::BuildVersion()
 {

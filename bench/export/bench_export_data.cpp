@@ -5,12 +5,12 @@
 // first Paipai export.
 //   bench_export_data HOME [ITEMS] [POOL]
 // Prints the category id on stdout.
-#include "config/AppHome.h"
-#include "content/DescriptionFiles.h"
-#include "store/CategoryStore.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/FormatCopies.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/content/DescriptionFiles.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "core/store/FormatCopies.h"
+#include "core/store/TDm.h"
 
 #include <QCoreApplication>
 #include <QDir>

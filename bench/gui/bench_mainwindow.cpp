@@ -1,16 +1,16 @@
 // Times the main window on one large category: opening it in the grid,
 // scrolling through it, selecting every row and ticking, unticking and
 // refreshing them. Runs offscreen unless a platform is given.
-#include "app/ApplicationEntry.h"
-#include "app/CategoryTreeWidget.h"
-#include "app/ItemCommands.h"
-#include "app/ItemGrid.h"
-#include "app/ItemTableView.h"
-#include "app/TMainFrm.h"
-#include "config/AppHome.h"
-#include "dialogs/UserPrompts.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "core/store/TDm.h"
+#include "gui/app/ApplicationEntry.h"
+#include "gui/app/CategoryTreeWidget.h"
+#include "gui/app/ItemCommands.h"
+#include "gui/app/ItemGrid.h"
+#include "gui/app/ItemTableView.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/dialogs/UserPrompts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // final steps (the staged Taobao 5 rows moved into BabyData, the common rows
 // rebuilt). Prints key=value pairs on one line for bench/import/run.py:
 //   bench_import FILE.csv PICTURE_FOLDER HOME [taobao|paipai]
-#include "config/AppHome.h"
-#include "import/ImportRun.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/import/ImportRun.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "core/store/TDm.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Times the copies between layouts on one category of many rows:
 // Taobao 4 → common (with the link back), common → Taobao, common → Paipai,
 // Taobao 4 → Taobao 5 staging and back.
-#include "config/AppHome.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/FormatCopies.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "core/store/FormatCopies.h"
+#include "core/store/TDm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "app/ApplicationEntry.h"
-#include "app/QtTranslations.h"
-#include "app/TMainFrm.h"
-#include "dialogs/QtUserPrompts.h"
+#include "gui/app/ApplicationEntry.h"
+#include "gui/app/QtTranslations.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/dialogs/QtUserPrompts.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -1,5 +1,5 @@
-#include "CliCommands.h"
-#include "store/CategoryRows.h"
+#include "cli/CliCommands.h"
+#include "core/store/CategoryRows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

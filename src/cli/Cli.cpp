@@ -1,12 +1,12 @@
-#include "Cli.h"
+#include "cli/Cli.h"
 
-#include "CliCommands.h"
-#include "CliSyntax.h"
-#include "config/AppHome.h"
-#include "config/VersionInfo.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
+#include "core/config/AppHome.h"
+#include "core/config/VersionInfo.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QCommandLineParser>
 #include <QDir>

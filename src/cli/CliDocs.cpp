@@ -1,6 +1,6 @@
 // Writes the bash completion (bash OUT) or the man page (man TEMPLATE OUT) of
 // shopcsv-cli at build time, from the same tables its parser uses.
-#include "CliSyntax.h"
+#include "cli/CliSyntax.h"
 
 #include <QFile>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "CliSyntax.h"
+#include "cli/CliSyntax.h"
 
-#include "CliCommands.h"
-#include "config/VersionInfo.h"
+#include "cli/CliCommands.h"
+#include "core/config/VersionInfo.h"
 
 #include <QCommandLineParser>
 

@@ -1,9 +1,9 @@
-#include "CliCommands.h"
-#include "TerminalProgress.h"
-#include "export/SingleExport.h"
-#include "import/ImportRun.h"
-#include "import/ShopCsvReader.h"
-#include "store/TDm.h"
+#include "cli/CliCommands.h"
+#include "cli/TerminalProgress.h"
+#include "core/export/SingleExport.h"
+#include "core/import/ImportRun.h"
+#include "core/import/ShopCsvReader.h"
+#include "core/store/TDm.h"
 
 #include <QFileInfo>
 

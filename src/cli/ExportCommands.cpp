@@ -1,11 +1,11 @@
-#include "CliCommands.h"
-#include "TerminalProgress.h"
-#include "config/ProgressSink.h"
-#include "export/ExportJobs.h"
-#include "export/SingleExport.h"
-#include "store/IdList.h"
-#include "store/MemoryCategoryTree.h"
-#include "store/TDm.h"
+#include "cli/CliCommands.h"
+#include "cli/TerminalProgress.h"
+#include "core/config/ProgressSink.h"
+#include "core/export/ExportJobs.h"
+#include "core/export/SingleExport.h"
+#include "core/store/IdList.h"
+#include "core/store/MemoryCategoryTree.h"
+#include "core/store/TDm.h"
 
 #include <QFileInfo>
 #include <QTextStream>

@@ -1,8 +1,8 @@
-#include "CliCommands.h"
-#include "TerminalProgress.h"
-#include "config/PathUtils.h"
-#include "import/ImportRun.h"
-#include "store/TDm.h"
+#include "cli/CliCommands.h"
+#include "cli/TerminalProgress.h"
+#include "core/config/PathUtils.h"
+#include "core/import/ImportRun.h"
+#include "core/store/TDm.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/ProgressSink.h"
+#include "core/config/ProgressSink.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Cli.h"
-#include "TestHome.h"
+#include "cli/Cli.h"
+#include "support/TestHome.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,10 +1,10 @@
-#include "CliCommands.h"
 #include "CliRunner.h"
-#include "CliSyntax.h"
-#include "TestFiles.h"
-#include "TestHome.h"
-#include "TestStore.h"
-#include "store/CategoryRows.h"
+#include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
+#include "core/store/CategoryRows.h"
+#include "support/TestFiles.h"
+#include "support/TestHome.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "CliRunner.h"
-#include "ExportShop.h"
-#include "TestFiles.h"
+#include "support/ExportShop.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "CliRunner.h"
-#include "ShopFiles.h"
-#include "TestStore.h"
+#include "support/ShopFiles.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QFile>

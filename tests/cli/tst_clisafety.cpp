@@ -1,7 +1,7 @@
 #include "CliRunner.h"
-#include "ShopFiles.h"
-#include "TestFiles.h"
-#include "TestHome.h"
+#include "support/ShopFiles.h"
+#include "support/TestFiles.h"
+#include "support/TestHome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
-#include "TestHome.h"
-#include "config/AppHome.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/Schema.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "core/store/Schema.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
+#include "support/TestHome.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
-#include "TestStore.h"
-#include "store/CategoryStore.h"
-#include "store/CategoryTree.h"
-#include "store/MemoryCategoryTree.h"
-#include "store/StoreError.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/CategoryTree.h"
+#include "core/store/MemoryCategoryTree.h"
+#include "core/store/StoreError.h"
+#include "support/TestStore.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "TestHome.h"
-#include "store/ConnectionString.h"
+#include "core/store/ConnectionString.h"
+#include "support/TestHome.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "TestFiles.h"
-#include "TestHome.h"
-#include "config/PathUtils.h"
-#include "content/DescriptionFiles.h"
-#include "content/FileCopy.h"
-#include "content/PictureCopier.h"
-#include "content/PictureFiles.h"
-#include "content/ProgressCaption.h"
-#include "content/SafeNames.h"
+#include "core/config/PathUtils.h"
+#include "core/content/DescriptionFiles.h"
+#include "core/content/FileCopy.h"
+#include "core/content/PictureCopier.h"
+#include "core/content/PictureFiles.h"
+#include "core/content/ProgressCaption.h"
+#include "core/content/SafeNames.h"
+#include "support/TestFiles.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>

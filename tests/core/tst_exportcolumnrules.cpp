@@ -1,8 +1,8 @@
-#include "TestFiles.h"
-#include "TestHome.h"
-#include "config/PathUtils.h"
-#include "content/PictureCopier.h"
-#include "export/ExportColumnRules.h"
+#include "core/config/PathUtils.h"
+#include "core/content/PictureCopier.h"
+#include "core/export/ExportColumnRules.h"
+#include "support/TestFiles.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>

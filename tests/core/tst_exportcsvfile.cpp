@@ -1,8 +1,8 @@
-#include "RecordingProgress.h"
-#include "TestFiles.h"
-#include "TestStore.h"
-#include "config/TextCodec.h"
-#include "export/ExportCsvFile.h"
+#include "core/config/TextCodec.h"
+#include "core/export/ExportCsvFile.h"
+#include "support/RecordingProgress.h"
+#include "support/TestFiles.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QFile>

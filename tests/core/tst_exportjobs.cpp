@@ -1,9 +1,9 @@
-#include "ExportShop.h"
-#include "RecordingProgress.h"
-#include "TestFiles.h"
-#include "export/ExportJobs.h"
-#include "export/SingleExport.h"
-#include "store/JobLists.h"
+#include "core/export/ExportJobs.h"
+#include "core/export/SingleExport.h"
+#include "core/store/JobLists.h"
+#include "support/ExportShop.h"
+#include "support/RecordingProgress.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "ShopFiles.h"
-#include "TestFiles.h"
-#include "TestStore.h"
-#include "config/AppHome.h"
-#include "config/ProgressSink.h"
-#include "config/TextCodec.h"
-#include "import/ImportCsvFile.h"
-#include "import/ShopCsvReader.h"
+#include "core/config/AppHome.h"
+#include "core/config/ProgressSink.h"
+#include "core/config/TextCodec.h"
+#include "core/import/ImportCsvFile.h"
+#include "core/import/ShopCsvReader.h"
+#include "support/ShopFiles.h"
+#include "support/TestFiles.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QFile>

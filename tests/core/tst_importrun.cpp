@@ -1,12 +1,12 @@
-#include "ShopFiles.h"
-#include "TestFiles.h"
-#include "TestStore.h"
-#include "config/AppHome.h"
-#include "config/ProgressSink.h"
-#include "import/ImportCsvFile.h"
-#include "import/ImportRun.h"
-#include "import/ShopCsvReader.h"
-#include "store/JobLists.h"
+#include "core/config/AppHome.h"
+#include "core/config/ProgressSink.h"
+#include "core/import/ImportCsvFile.h"
+#include "core/import/ImportRun.h"
+#include "core/import/ShopCsvReader.h"
+#include "core/store/JobLists.h"
+#include "support/ShopFiles.h"
+#include "support/TestFiles.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QFile>

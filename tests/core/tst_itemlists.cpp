@@ -1,6 +1,6 @@
-#include "TestStore.h"
-#include "store/ItemListModel.h"
-#include "store/StoreError.h"
+#include "core/store/ItemListModel.h"
+#include "core/store/StoreError.h"
+#include "support/TestStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include "TestStore.h"
-#include "config/RegexUtils.h"
-#include "store/CategoryStore.h"
-#include "store/FormatCopies.h"
-#include "store/ItemOperations.h"
-#include "store/JobLists.h"
-#include "store/ShopFormatInfo.h"
+#include "core/config/RegexUtils.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/FormatCopies.h"
+#include "core/store/ItemOperations.h"
+#include "core/store/JobLists.h"
+#include "core/store/ShopFormatInfo.h"
+#include "support/TestStore.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
-#include "ShopFiles.h"
-#include "TestStore.h"
-#include "config/PathUtils.h"
-#include "config/TextCodec.h"
-#include "export/SingleExport.h"
-#include "import/ImportRun.h"
+#include "core/config/PathUtils.h"
+#include "core/config/TextCodec.h"
+#include "core/export/SingleExport.h"
+#include "core/import/ImportRun.h"
+#include "support/ShopFiles.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QFile>

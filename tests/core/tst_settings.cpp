@@ -1,9 +1,9 @@
-#include "TestHome.h"
-#include "config/AppHome.h"
-#include "config/IniFile.h"
-#include "config/PathUtils.h"
-#include "config/Settings.h"
-#include "config/TextCodec.h"
+#include "core/config/AppHome.h"
+#include "core/config/IniFile.h"
+#include "core/config/PathUtils.h"
+#include "core/config/Settings.h"
+#include "core/config/TextCodec.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "TestHome.h"
-#include "import/CsvText.h"
-#include "import/ShopCsvReader.h"
+#include "core/import/CsvText.h"
+#include "core/import/ShopCsvReader.h"
+#include "support/TestHome.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "TestHome.h"
-#include "config/Messages.h"
-#include "config/PathUtils.h"
-#include "config/RegexUtils.h"
-#include "config/TextCodec.h"
-#include "config/TextUtils.h"
+#include "core/config/Messages.h"
+#include "core/config/PathUtils.h"
+#include "core/config/RegexUtils.h"
+#include "core/config/TextCodec.h"
+#include "core/config/TextUtils.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>

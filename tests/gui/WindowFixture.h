@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ScriptedPrompts.h"
-#include "TestStore.h"
-#include "app/ApplicationEntry.h"
-#include "app/CategoryTreeWidget.h"
-#include "app/ItemFooter.h"
-#include "app/ItemGrid.h"
-#include "app/ItemTableView.h"
-#include "app/TMainFrm.h"
-#include "dialogs/TEditCatFrm.h"
-#include "store/ItemListModel.h"
+#include "core/store/ItemListModel.h"
+#include "gui/app/ApplicationEntry.h"
+#include "gui/app/CategoryTreeWidget.h"
+#include "gui/app/ItemFooter.h"
+#include "gui/app/ItemGrid.h"
+#include "gui/app/ItemTableView.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/dialogs/TEditCatFrm.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestStore.h"
 
 #include <QAction>
 #include <QApplication>

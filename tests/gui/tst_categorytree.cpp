@@ -1,8 +1,8 @@
-#include "TestStore.h"
-#include "app/CategoryTreeRoutines.h"
-#include "app/CategoryTreeWidget.h"
-#include "dialogs/ComboCategorySink.h"
-#include "store/StoreError.h"
+#include "core/store/StoreError.h"
+#include "gui/app/CategoryTreeRoutines.h"
+#include "gui/app/CategoryTreeWidget.h"
+#include "gui/dialogs/ComboCategorySink.h"
+#include "support/TestStore.h"
 
 #include <QComboBox>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "ScriptedPrompts.h"
-#include "WindowSystemClose.h"
-#include "dialogs/TEditCatFrm.h"
+#include "gui/dialogs/TEditCatFrm.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WindowSystemClose.h"
 
 #include <QApplication>
 #include <QLineEdit>

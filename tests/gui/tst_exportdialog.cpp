@@ -1,12 +1,12 @@
-#include "TestFiles.h"
 #include "WindowFixture.h"
-#include "config/Messages.h"
-#include "config/PathUtils.h"
-#include "config/Settings.h"
-#include "dialogs/TMulProgressFrm.h"
-#include "export/ExportJobs.h"
-#include "export/SingleExport.h"
-#include "export/TExportDataFrm.h"
+#include "core/config/Messages.h"
+#include "core/config/PathUtils.h"
+#include "core/config/Settings.h"
+#include "core/export/ExportJobs.h"
+#include "core/export/SingleExport.h"
+#include "gui/dialogs/TMulProgressFrm.h"
+#include "gui/export/TExportDataFrm.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

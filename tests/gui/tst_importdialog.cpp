@@ -1,11 +1,11 @@
 #include "WindowFixture.h"
-#include "app/DialogLaunchers.h"
-#include "config/Messages.h"
-#include "config/Settings.h"
-#include "dialogs/ComboCategorySink.h"
-#include "dialogs/JobGridFilter.h"
-#include "import/ImportCsvFile.h"
-#include "import/TImportDataFrm.h"
+#include "core/config/Messages.h"
+#include "core/config/Settings.h"
+#include "core/import/ImportCsvFile.h"
+#include "gui/app/DialogLaunchers.h"
+#include "gui/dialogs/ComboCategorySink.h"
+#include "gui/dialogs/JobGridFilter.h"
+#include "gui/import/TImportDataFrm.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "WindowFixture.h"
-#include "app/ItemCommands.h"
+#include "gui/app/ItemCommands.h"
 
 #include <QSqlRecord>
 

@@ -1,11 +1,11 @@
 #include "WindowFixture.h"
-#include "app/DescriptionPreview.h"
-#include "app/DialogLaunchers.h"
-#include "app/ItemViewModel.h"
-#include "config/AppHome.h"
-#include "config/Messages.h"
-#include "config/TextCodec.h"
-#include "store/StoreError.h"
+#include "core/config/AppHome.h"
+#include "core/config/Messages.h"
+#include "core/config/TextCodec.h"
+#include "core/store/StoreError.h"
+#include "gui/app/DescriptionPreview.h"
+#include "gui/app/DialogLaunchers.h"
+#include "gui/app/ItemViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>

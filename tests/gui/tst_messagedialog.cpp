@@ -1,5 +1,5 @@
-#include "WindowSystemClose.h"
-#include "dialogs/TMyMessageDlgFrm.h"
+#include "gui/dialogs/TMyMessageDlgFrm.h"
+#include "support/WindowSystemClose.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "WindowSystemClose.h"
-#include "dialogs/TMulProgressFrm.h"
-#include "dialogs/TProgressFrm.h"
+#include "gui/dialogs/TMulProgressFrm.h"
+#include "gui/dialogs/TProgressFrm.h"
+#include "support/WindowSystemClose.h"
 
 #include <QLabel>
 #include <QProgressBar>

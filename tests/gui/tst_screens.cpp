@@ -4,17 +4,17 @@
 // (scripts/screenshot --all).
 
 #include "WindowFixture.h"
-#include "app/QtTranslations.h"
-#include "config/Settings.h"
-#include "config/TextCodec.h"
-#include "dialogs/JobGridFilter.h"
-#include "dialogs/QtUserPrompts.h"
-#include "dialogs/TMulProgressFrm.h"
-#include "dialogs/TMyMessageDlgFrm.h"
-#include "dialogs/TProgressFrm.h"
-#include "export/TExportDataFrm.h"
-#include "import/TImportDataFrm.h"
-#include "store/TSetDBFrm.h"
+#include "core/config/Settings.h"
+#include "core/config/TextCodec.h"
+#include "gui/app/QtTranslations.h"
+#include "gui/dialogs/JobGridFilter.h"
+#include "gui/dialogs/QtUserPrompts.h"
+#include "gui/dialogs/TMulProgressFrm.h"
+#include "gui/dialogs/TMyMessageDlgFrm.h"
+#include "gui/dialogs/TProgressFrm.h"
+#include "gui/export/TExportDataFrm.h"
+#include "gui/import/TImportDataFrm.h"
+#include "gui/store/TSetDBFrm.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "WindowFixture.h"
-#include "app/DialogLaunchers.h"
-#include "config/PathUtils.h"
-#include "config/Settings.h"
-#include "config/TextCodec.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/TSetDBFrm.h"
+#include "core/config/PathUtils.h"
+#include "core/config/Settings.h"
+#include "core/config/TextCodec.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "gui/app/DialogLaunchers.h"
+#include "gui/store/TSetDBFrm.h"
 
 #include <QFile>
 #include <QRadioButton>

@@ -1,12 +1,12 @@
-#include "ScriptedPrompts.h"
-#include "TestHome.h"
-#include "app/ApplicationEntry.h"
-#include "app/TMainFrm.h"
-#include "app/TrayBalloon.h"
-#include "config/AppHome.h"
-#include "config/PathUtils.h"
-#include "config/Settings.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/config/PathUtils.h"
+#include "core/config/Settings.h"
+#include "core/store/TDm.h"
+#include "gui/app/ApplicationEntry.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/app/TrayBalloon.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestHome.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ExportShop.h"
+#include "support/ExportShop.h"
 
 #include <QDir>
 

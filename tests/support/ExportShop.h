@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestStore.h"
+#include "support/TestStore.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/UserPrompts.h"
+#include "gui/dialogs/UserPrompts.h"
 
 #include <QList>
 #include <QStringList>

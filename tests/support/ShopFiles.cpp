@@ -1,4 +1,4 @@
-#include "ShopFiles.h"
+#include "support/ShopFiles.h"
 
 namespace shopcsv::test {
 

@@ -1,6 +1,6 @@
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
-#include "TestHome.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QDirIterator>

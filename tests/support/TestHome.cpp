@@ -1,6 +1,6 @@
-#include "TestHome.h"
+#include "support/TestHome.h"
 
-#include "config/AppHome.h"
+#include "core/config/AppHome.h"
 
 #include <QDir>
 #include <QFile>

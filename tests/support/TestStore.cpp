@@ -1,7 +1,7 @@
-#include "TestStore.h"
+#include "support/TestStore.h"
 
-#include "config/AppHome.h"
-#include "store/DatabaseBootstrap.h"
+#include "core/config/AppHome.h"
+#include "core/store/DatabaseBootstrap.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestHome.h"
-#include "store/TDm.h"
+#include "core/store/TDm.h"
+#include "support/TestHome.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "config/AppHome.h"
+#include "core/config/AppHome.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "config/FaultPoint.h"
+#include "core/config/FaultPoint.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "config/IniFile.h"
+#include "core/config/IniFile.h"
 
-#include "config/TextCodec.h"
+#include "core/config/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "config/PathUtils.h"
+#include "core/config/PathUtils.h"
 
-#include "config/AppHome.h"
+#include "core/config/AppHome.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "config/RegexUtils.h"
+#include "core/config/RegexUtils.h"
 
 namespace shopcsv {
 

@@ -1,9 +1,9 @@
-#include "config/Settings.h"
+#include "core/config/Settings.h"
 
-#include "config/IniFile.h"
-#include "config/PathUtils.h"
-#include "config/TextCodec.h"
-#include "store/ConnectionString.h"
+#include "core/config/IniFile.h"
+#include "core/config/PathUtils.h"
+#include "core/config/TextCodec.h"
+#include "core/store/ConnectionString.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

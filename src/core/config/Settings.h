@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/SettingsKeys.h"
+#include "core/config/SettingsKeys.h"
 
 #include <QHash>
 #include <QString>

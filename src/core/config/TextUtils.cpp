@@ -1,4 +1,4 @@
-#include "config/TextUtils.h"
+#include "core/config/TextUtils.h"
 
 namespace shopcsv {
 

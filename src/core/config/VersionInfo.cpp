@@ -1,6 +1,6 @@
-#include "config/VersionInfo.h"
+#include "core/config/VersionInfo.h"
 
-#include "config/Messages.h"
+#include "core/config/Messages.h"
 
 namespace shopcsv {
 

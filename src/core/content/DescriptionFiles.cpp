@@ -1,11 +1,11 @@
-#include "content/DescriptionFiles.h"
+#include "core/content/DescriptionFiles.h"
 
-#include "config/AppHome.h"
-#include "config/Messages.h"
-#include "config/PathUtils.h"
-#include "config/TextCodec.h"
-#include "content/FileCopy.h"
-#include "content/SafeNames.h"
+#include "core/config/AppHome.h"
+#include "core/config/Messages.h"
+#include "core/config/PathUtils.h"
+#include "core/config/TextCodec.h"
+#include "core/content/FileCopy.h"
+#include "core/content/SafeNames.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "content/FileCopy.h"
+#include "core/content/FileCopy.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "content/PictureCopier.h"
+#include "core/content/PictureCopier.h"
 
-#include "config/PathUtils.h"
-#include "content/FileCopy.h"
-#include "content/SafeNames.h"
+#include "core/config/PathUtils.h"
+#include "core/content/FileCopy.h"
+#include "core/content/SafeNames.h"
 
 #include <QDir>
 #include <QFileInfo>

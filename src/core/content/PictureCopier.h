@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/TransferDirection.h"
+#include "core/content/TransferDirection.h"
 
 #include <QHash>
 #include <QSet>

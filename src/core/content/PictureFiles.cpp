@@ -1,7 +1,7 @@
-#include "content/PictureFiles.h"
+#include "core/content/PictureFiles.h"
 
-#include "config/PathUtils.h"
-#include "content/PictureCopier.h"
+#include "core/config/PathUtils.h"
+#include "core/content/PictureCopier.h"
 
 #include <QDir>
 #include <QRegularExpression>

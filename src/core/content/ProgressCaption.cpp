@@ -1,4 +1,4 @@
-#include "content/ProgressCaption.h"
+#include "core/content/ProgressCaption.h"
 
 namespace shopcsv {
 

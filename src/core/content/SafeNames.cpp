@@ -1,4 +1,4 @@
-#include "content/SafeNames.h"
+#include "core/content/SafeNames.h"
 
 #include <QFileInfo>
 

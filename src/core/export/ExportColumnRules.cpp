@@ -1,9 +1,9 @@
-#include "export/ExportColumnRules.h"
+#include "core/export/ExportColumnRules.h"
 
-#include "config/PathUtils.h"
-#include "config/TextCodec.h"
-#include "content/PictureFiles.h"
-#include "content/SafeNames.h"
+#include "core/config/PathUtils.h"
+#include "core/config/TextCodec.h"
+#include "core/content/PictureFiles.h"
+#include "core/content/SafeNames.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/PictureCopier.h"
-#include "store/ShopFormat.h"
+#include "core/content/PictureCopier.h"
+#include "core/store/ShopFormat.h"
 
 #include <QString>
 #include <QStringList>

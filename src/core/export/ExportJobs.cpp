@@ -1,14 +1,14 @@
-#include "export/ExportJobs.h"
+#include "core/export/ExportJobs.h"
 
-#include "config/AppHome.h"
-#include "config/PathUtils.h"
-#include "config/ProgressSink.h"
-#include "content/PictureCopier.h"
-#include "export/ExportCsvFile.h"
-#include "store/ItemOperations.h"
-#include "store/JobLists.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/config/PathUtils.h"
+#include "core/config/ProgressSink.h"
+#include "core/content/PictureCopier.h"
+#include "core/export/ExportCsvFile.h"
+#include "core/store/ItemOperations.h"
+#include "core/store/JobLists.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/PictureFiles.h"
-#include "export/ExistingFileChoice.h"
-#include "store/CategoryStore.h"
-#include "store/ShopFormat.h"
+#include "core/content/PictureFiles.h"
+#include "core/export/ExistingFileChoice.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/ShopFormat.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "export/SingleExport.h"
+#include "core/export/SingleExport.h"
 
-#include "config/AppHome.h"
-#include "config/PathUtils.h"
-#include "content/FileCopy.h"
-#include "export/ExportCsvFile.h"
+#include "core/config/AppHome.h"
+#include "core/config/PathUtils.h"
+#include "core/content/FileCopy.h"
+#include "core/export/ExportCsvFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/ExistingFileChoice.h"
-#include "store/ShopFormat.h"
+#include "core/export/ExistingFileChoice.h"
+#include "core/store/ShopFormat.h"
 
 #include <QString>
 

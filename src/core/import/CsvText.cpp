@@ -1,4 +1,4 @@
-#include "import/CsvText.h"
+#include "core/import/CsvText.h"
 
 namespace shopcsv {
 

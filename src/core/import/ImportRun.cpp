@@ -1,16 +1,16 @@
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
 
-#include "config/AppHome.h"
-#include "config/FaultPoint.h"
-#include "config/PathUtils.h"
-#include "config/ProgressSink.h"
-#include "content/PictureCopier.h"
-#include "import/ImportCsvFile.h"
-#include "store/CategoryStore.h"
-#include "store/FormatCopies.h"
-#include "store/JobLists.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/config/AppHome.h"
+#include "core/config/FaultPoint.h"
+#include "core/config/PathUtils.h"
+#include "core/config/ProgressSink.h"
+#include "core/content/PictureCopier.h"
+#include "core/import/ImportCsvFile.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/FormatCopies.h"
+#include "core/store/JobLists.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QDir>
 #include <QFileInfo>

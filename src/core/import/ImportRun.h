@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/PictureFiles.h"
-#include "store/ShopFormat.h"
+#include "core/content/PictureFiles.h"
+#include "core/store/ShopFormat.h"
 
 #include <QString>
 

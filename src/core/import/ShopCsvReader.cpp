@@ -1,6 +1,6 @@
-#include "import/ShopCsvReader.h"
+#include "core/import/ShopCsvReader.h"
 
-#include "import/CsvText.h"
+#include "core/import/CsvText.h"
 
 #include <QFile>
 #include <QStringList>

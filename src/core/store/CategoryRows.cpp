@@ -1,7 +1,7 @@
-#include "store/CategoryRows.h"
+#include "core/store/CategoryRows.h"
 
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

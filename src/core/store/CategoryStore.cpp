@@ -1,9 +1,9 @@
-#include "store/CategoryStore.h"
+#include "core/store/CategoryStore.h"
 
-#include "store/IdList.h"
-#include "store/ShopFormatInfo.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/store/IdList.h"
+#include "core/store/ShopFormatInfo.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "store/CategoryTree.h"
+#include "core/store/CategoryTree.h"
 
-#include "config/Messages.h"
-#include "store/ShopFormat.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/config/Messages.h"
+#include "core/store/ShopFormat.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CategoryStore.h"
+#include "core/store/CategoryStore.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "store/ConnectionString.h"
+#include "core/store/ConnectionString.h"
 
-#include "config/AppHome.h"
-#include "config/TextCodec.h"
+#include "core/config/AppHome.h"
+#include "core/config/TextCodec.h"
 
 #include <QDir>
 #include <QFile>

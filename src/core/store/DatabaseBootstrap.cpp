@@ -1,9 +1,9 @@
-#include "store/DatabaseBootstrap.h"
+#include "core/store/DatabaseBootstrap.h"
 
-#include "config/Messages.h"
-#include "store/ConnectionString.h"
-#include "store/Schema.h"
-#include "store/TDm.h"
+#include "core/config/Messages.h"
+#include "core/store/ConnectionString.h"
+#include "core/store/Schema.h"
+#include "core/store/TDm.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "store/FormatCopies.h"
+#include "core/store/FormatCopies.h"
 
-#include "store/IdList.h"
-#include "store/Schema.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/store/IdList.h"
+#include "core/store/Schema.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QRandomGenerator>
 #include <QSqlError>

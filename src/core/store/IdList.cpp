@@ -1,4 +1,4 @@
-#include "store/IdList.h"
+#include "core/store/IdList.h"
 
 namespace shopcsv {
 

@@ -1,9 +1,9 @@
-#include "store/ItemListModel.h"
+#include "core/store/ItemListModel.h"
 
-#include "store/IdList.h"
-#include "store/ItemOperations.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
+#include "core/store/IdList.h"
+#include "core/store/ItemOperations.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "store/JobLists.h"
+#include "core/store/JobLists.h"
 
-#include "store/IdList.h"
-#include "store/TDm.h"
+#include "core/store/IdList.h"
+#include "core/store/TDm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

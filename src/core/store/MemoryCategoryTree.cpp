@@ -1,4 +1,4 @@
-#include "store/MemoryCategoryTree.h"
+#include "core/store/MemoryCategoryTree.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "store/Schema.h"
+#include "core/store/Schema.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "store/ShopFormatInfo.h"
+#include "core/store/ShopFormatInfo.h"
 
 namespace shopcsv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Schema.h"
+#include "core/store/Schema.h"
 
 #include <QString>
 #include <QStringList>

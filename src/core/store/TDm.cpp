@@ -1,8 +1,8 @@
-#include "store/TDm.h"
+#include "core/store/TDm.h"
 
-#include "config/ProgressSink.h"
-#include "store/ItemListModel.h"
-#include "store/StoreError.h"
+#include "core/config/ProgressSink.h"
+#include "core/store/ItemListModel.h"
+#include "core/store/StoreError.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>

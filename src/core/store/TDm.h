@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/SqlDialect.h"
+#include "core/store/SqlDialect.h"
 
 #include <QObject>
 #include <QSqlDatabase>

@@ -1,16 +1,16 @@
-#include "app/ApplicationEntry.h"
+#include "gui/app/ApplicationEntry.h"
 
-#include "app/DialogLaunchers.h"
-#include "app/TMainFrm.h"
-#include "config/Messages.h"
-#include "config/Settings.h"
-#include "config/VersionInfo.h"
-#include "dialogs/UserPrompts.h"
-#include "export/TExportDataFrm.h"
-#include "import/TImportDataFrm.h"
-#include "store/StoreError.h"
-#include "store/TDm.h"
-#include "store/TSetDBFrm.h"
+#include "core/config/Messages.h"
+#include "core/config/Settings.h"
+#include "core/config/VersionInfo.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDm.h"
+#include "gui/app/DialogLaunchers.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/dialogs/UserPrompts.h"
+#include "gui/export/TExportDataFrm.h"
+#include "gui/import/TImportDataFrm.h"
+#include "gui/store/TSetDBFrm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
-#include "app/BrowseCommands.h"
+#include "gui/app/BrowseCommands.h"
 
-#include "app/ItemCommands.h"
-#include "app/TMainFrm.h"
-#include "store/CategoryStore.h"
-#include "store/FormatCopies.h"
-#include "store/ItemOperations.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/FormatCopies.h"
+#include "core/store/ItemOperations.h"
+#include "gui/app/ItemCommands.h"
+#include "gui/app/TMainFrm.h"
 
 namespace shopcsv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ItemGrid.h"
-#include "store/ShopFormat.h"
+#include "core/store/ShopFormat.h"
+#include "gui/app/ItemGrid.h"
 
 namespace shopcsv {
 

@@ -1,15 +1,15 @@
-#include "app/CategoryCommands.h"
+#include "gui/app/CategoryCommands.h"
 
-#include "app/CategoryTreeRoutines.h"
-#include "app/CategoryTreeWidget.h"
-#include "app/ItemCommands.h"
-#include "app/TMainFrm.h"
-#include "config/Messages.h"
-#include "dialogs/TEditCatFrm.h"
-#include "dialogs/UserPrompts.h"
-#include "store/CategoryStore.h"
-#include "store/ItemListModel.h"
-#include "store/StoreError.h"
+#include "core/config/Messages.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/ItemListModel.h"
+#include "core/store/StoreError.h"
+#include "gui/app/CategoryTreeRoutines.h"
+#include "gui/app/CategoryTreeWidget.h"
+#include "gui/app/ItemCommands.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/dialogs/TEditCatFrm.h"
+#include "gui/dialogs/UserPrompts.h"
 
 namespace shopcsv {
 

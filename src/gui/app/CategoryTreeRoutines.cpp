@@ -1,7 +1,7 @@
-#include "app/CategoryTreeRoutines.h"
+#include "gui/app/CategoryTreeRoutines.h"
 
-#include "app/CategoryTreeWidget.h"
-#include "store/CategoryTree.h"
+#include "core/store/CategoryTree.h"
+#include "gui/app/CategoryTreeWidget.h"
 
 #include <QTreeWidgetItemIterator>
 

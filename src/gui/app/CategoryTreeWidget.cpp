@@ -1,6 +1,6 @@
-#include "app/CategoryTreeWidget.h"
+#include "gui/app/CategoryTreeWidget.h"
 
-#include "app/WindowLook.h"
+#include "gui/app/WindowLook.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
-#include "app/CommandTable.h"
+#include "gui/app/CommandTable.h"
 
-#include "app/WindowLook.h"
+#include "gui/app/WindowLook.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/DescriptionPreview.h"
+#include "gui/app/DescriptionPreview.h"
 
-#include "config/TextCodec.h"
+#include "core/config/TextCodec.h"
 
 #include <QTextDocument>
 

@@ -1,7 +1,7 @@
-#include "app/DialogLaunchers.h"
+#include "gui/app/DialogLaunchers.h"
 
-#include "app/TMainFrm.h"
-#include "dialogs/UserPrompts.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/dialogs/UserPrompts.h"
 
 #include <QApplication>
 #include <QDialog>

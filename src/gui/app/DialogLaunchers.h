@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ShopFormat.h"
+#include "core/store/ShopFormat.h"
 
 #include <QStringList>
 

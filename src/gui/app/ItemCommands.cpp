@@ -1,13 +1,13 @@
-#include "app/ItemCommands.h"
+#include "gui/app/ItemCommands.h"
 
-#include "app/ItemGrid.h"
-#include "app/ItemTableView.h"
-#include "app/TMainFrm.h"
-#include "dialogs/UserPrompts.h"
-#include "store/CategoryStore.h"
-#include "store/IdList.h"
-#include "store/ItemListModel.h"
-#include "store/ShopFormatInfo.h"
+#include "core/store/CategoryStore.h"
+#include "core/store/IdList.h"
+#include "core/store/ItemListModel.h"
+#include "core/store/ShopFormatInfo.h"
+#include "gui/app/ItemGrid.h"
+#include "gui/app/ItemTableView.h"
+#include "gui/app/TMainFrm.h"
+#include "gui/dialogs/UserPrompts.h"
 
 namespace shopcsv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ItemOperations.h"
+#include "core/store/ItemOperations.h"
 
 #include <QString>
 

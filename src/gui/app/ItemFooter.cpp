@@ -1,8 +1,8 @@
-#include "app/ItemFooter.h"
+#include "gui/app/ItemFooter.h"
 
-#include "app/ItemTableView.h"
-#include "app/ItemViewModel.h"
-#include "store/ItemListModel.h"
+#include "core/store/ItemListModel.h"
+#include "gui/app/ItemTableView.h"
+#include "gui/app/ItemViewModel.h"
 
 #include <QHeaderView>
 #include <QLabel>

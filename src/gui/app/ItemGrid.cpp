@@ -1,12 +1,12 @@
-#include "app/ItemGrid.h"
+#include "gui/app/ItemGrid.h"
 
-#include "app/ItemFooter.h"
-#include "app/ItemGridColumns.h"
-#include "app/ItemTableView.h"
-#include "app/WindowLook.h"
-#include "store/ItemListModel.h"
-#include "store/ShopFormatInfo.h"
-#include "store/TDm.h"
+#include "core/store/ItemListModel.h"
+#include "core/store/ShopFormatInfo.h"
+#include "core/store/TDm.h"
+#include "gui/app/ItemFooter.h"
+#include "gui/app/ItemGridColumns.h"
+#include "gui/app/ItemTableView.h"
+#include "gui/app/WindowLook.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "app/ItemGridColumns.h"
+#include "gui/app/ItemGridColumns.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "app/ItemTableView.h"
+#include "gui/app/ItemTableView.h"
 
-#include "app/ItemViewModel.h"
-#include "store/ItemListModel.h"
+#include "core/store/ItemListModel.h"
+#include "gui/app/ItemViewModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

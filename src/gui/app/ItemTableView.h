@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ItemGridColumns.h"
+#include "gui/app/ItemGridColumns.h"
 
 #include <QTableView>
 

@@ -1,6 +1,6 @@
-#include "app/ItemViewModel.h"
+#include "gui/app/ItemViewModel.h"
 
-#include "store/ItemListModel.h"
+#include "core/store/ItemListModel.h"
 
 #include <QSqlRecord>
 

@@ -1,4 +1,4 @@
-#include "app/TrayBalloon.h"
+#include "gui/app/TrayBalloon.h"
 
 #include <QSystemTrayIcon>
 

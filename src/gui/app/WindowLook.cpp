@@ -1,7 +1,7 @@
-#include "app/WindowLook.h"
+#include "gui/app/WindowLook.h"
 
-#include "dialogs/DialogLook.h"
-#include "store/CategoryTree.h"
+#include "core/store/CategoryTree.h"
+#include "gui/dialogs/DialogLook.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "dialogs/ComboCategorySink.h"
+#include "gui/dialogs/ComboCategorySink.h"
 
 #include <QComboBox>
 

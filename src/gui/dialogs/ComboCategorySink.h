@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CategoryTree.h"
+#include "core/store/CategoryTree.h"
 
 #include <QMetaType>
 

@@ -1,4 +1,4 @@
-#include "dialogs/DialogLook.h"
+#include "gui/dialogs/DialogLook.h"
 
 #include <QGuiApplication>
 #include <QScreen>

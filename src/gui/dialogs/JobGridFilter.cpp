@@ -1,4 +1,4 @@
-#include "dialogs/JobGridFilter.h"
+#include "gui/dialogs/JobGridFilter.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "dialogs/JobGridModel.h"
+#include "gui/dialogs/JobGridModel.h"
 
 #include <QSqlTableModel>
 

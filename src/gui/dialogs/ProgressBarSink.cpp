@@ -1,4 +1,4 @@
-#include "dialogs/ProgressBarSink.h"
+#include "gui/dialogs/ProgressBarSink.h"
 
 #include <QCoreApplication>
 #include <QLabel>

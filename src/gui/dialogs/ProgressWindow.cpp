@@ -1,6 +1,6 @@
-#include "dialogs/ProgressWindow.h"
+#include "gui/dialogs/ProgressWindow.h"
 
-#include "dialogs/DialogLook.h"
+#include "gui/dialogs/DialogLook.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
-#include "dialogs/QtUserPrompts.h"
+#include "gui/dialogs/QtUserPrompts.h"
 
-#include "dialogs/TMyMessageDlgFrm.h"
+#include "gui/dialogs/TMyMessageDlgFrm.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "dialogs/StoreFailureText.h"
+#include "gui/dialogs/StoreFailureText.h"
 
-#include "store/TDm.h"
+#include "core/store/TDm.h"
 
 #include <QSqlDatabase>
 

@@ -1,7 +1,7 @@
-#include "dialogs/TEditCatFrm.h"
+#include "gui/dialogs/TEditCatFrm.h"
 
-#include "dialogs/DialogLook.h"
-#include "dialogs/UserPrompts.h"
+#include "gui/dialogs/DialogLook.h"
+#include "gui/dialogs/UserPrompts.h"
 #include "ui_TEditCatFrm.h"
 
 namespace shopcsv {

@@ -1,4 +1,4 @@
-#include "dialogs/TMulProgressFrm.h"
+#include "gui/dialogs/TMulProgressFrm.h"
 
 #include "ui_TMulProgressFrm.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/ProgressBarSink.h"
-#include "dialogs/ProgressWindow.h"
+#include "gui/dialogs/ProgressBarSink.h"
+#include "gui/dialogs/ProgressWindow.h"
 
 #include <memory>
 

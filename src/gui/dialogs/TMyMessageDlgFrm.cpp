@@ -1,6 +1,6 @@
-#include "dialogs/TMyMessageDlgFrm.h"
+#include "gui/dialogs/TMyMessageDlgFrm.h"
 
-#include "dialogs/DialogLook.h"
+#include "gui/dialogs/DialogLook.h"
 #include "ui_TMyMessageDlgFrm.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "dialogs/TProgressFrm.h"
+#include "gui/dialogs/TProgressFrm.h"
 
 #include "ui_TProgressFrm.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ExistingFileChoice.h"
+#include "core/export/ExistingFileChoice.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/ImportRun.h"
-#include "store/ShopFormat.h"
+#include "core/import/ImportRun.h"
+#include "core/store/ShopFormat.h"
 
 #include <QDialog>
 

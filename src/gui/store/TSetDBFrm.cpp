@@ -1,11 +1,11 @@
-#include "store/TSetDBFrm.h"
+#include "gui/store/TSetDBFrm.h"
 
-#include "config/Settings.h"
-#include "dialogs/DialogLook.h"
-#include "dialogs/UserPrompts.h"
-#include "store/ConnectionString.h"
-#include "store/DatabaseBootstrap.h"
-#include "store/TDm.h"
+#include "core/config/Settings.h"
+#include "core/store/ConnectionString.h"
+#include "core/store/DatabaseBootstrap.h"
+#include "core/store/TDm.h"
+#include "gui/dialogs/DialogLook.h"
+#include "gui/dialogs/UserPrompts.h"
 #include "ui_TSetDBFrm.h"
 
 #include <QFileInfo>
