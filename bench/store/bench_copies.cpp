@@ -86,7 +86,10 @@ int main(int argc, char *argv[])
         [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Paipai, one, e); });
     measure(out, "CopyFromCommonTable (Taobao4)", rows,
         [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Taobao4, one, e); });
-    measure(out, "CopyBabyDataToStaging", 2 * rows, [&](QString *e) { return CopyBabyDataToStaging(dm, one, e); });
-    measure(out, "MoveStagingToBabyData", 2 * rows, [&](QString *e) { return MoveStagingToBabyData(dm, one, e); });
+    // An export's staging: the rows go in under the run's own mark and out again.
+    const qint64 mark = NewStagingMark();
+    measure(
+        out, "CopyBabyDataToStaging", 2 * rows, [&](QString *e) { return CopyBabyDataToStaging(dm, one, mark, e); });
+    measure(out, "ClearStaging", 2 * rows, [&](QString *e) { return ClearStaging(dm, mark, e); });
     return 0;
 }
