@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("cannot write the picture pool"));
 
     const qint64 category = AddCategory(dm, QStringLiteral("基准女装"), QString(), 0, TaobaoView, true);
-    QSqlQuery insert = dm.AdqExec();
+    QSqlQuery insert(dm.Adc());
     insert.prepare(QStringLiteral(
         "insert into BabyData(宝贝名称, 宝贝类目, 店铺类目, 新旧程度, 省, 城市, 出售方式, 宝贝价格, 加价幅度, "
         "宝贝数量, "

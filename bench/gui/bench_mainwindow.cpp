@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -51,22 +52,29 @@ bool fill(int rows, QString *err)
     TDm dm;
     if (!BootstrapStore(dm, AppHome::databaseFile(), err))
         return false;
+    // The bench's own statements, on the connection.
+    const auto exec = [&dm](const QString &statement, QString *error) {
+        QSqlQuery query(dm.Adc());
+        if (query.exec(statement))
+            return true;
+        *error = TDm::errorText(query.lastError());
+        return false;
+    };
     const QString series
         = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(rows);
-    return dm.exec(QStringLiteral("insert into Category(cName, cImPath, pID, tID, isVisible) "
-                                  "values('小', '', 0, 1, -1), ('大', '/shop/大', 0, 1, -1)"),
+    return exec(QStringLiteral("insert into Category(cName, cImPath, pID, tID, isVisible) "
+                               "values('小', '', 0, 1, -1), ('大', '/shop/大', 0, 1, -1)"),
                err)
-        && dm.exec(
-            QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, 选择) "
-                           "values(1000000, 'small', 1, 1, '', '', '', 1, 0)"),
+        && exec(QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, 选择) "
+                               "values(1000000, 'small', 1, 1, '', '', '', 1, 0)"),
             err)
-        && dm.exec(series
+        && exec(series
                 + QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, "
                                  "选择) select i, '2012新款韩版女装修身连衣裙 第' || i || '号', i % 50, 99.5, "
                                  "'/home/shop/desc/' || i || '.htm', '浙江', '杭州', 2, 0 from n"),
             err)
-        && dm.exec(QStringLiteral("insert into BabyData(宝贝名称, 宝贝价格, 宝贝描述, bID, cID, 选择) "
-                                  "select 商品名称, 商品价格, 商品描述, bID, cID, 0 from BaseData where cID = 2"),
+        && exec(QStringLiteral("insert into BabyData(宝贝名称, 宝贝价格, 宝贝描述, bID, cID, 选择) "
+                               "select 商品名称, 商品价格, 商品描述, bID, cID, 0 from BaseData where cID = 2"),
             err);
 }
 

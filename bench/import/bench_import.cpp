@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -51,7 +52,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double finish = timer.nsecsElapsed() / 1e9;
-    const qint64 rows = dm.scalar(QStringLiteral("select count(*) from BaseData")).toLongLong();
+    QSqlQuery count(dm.Adc());
+    count.exec(QStringLiteral("select count(*) from BaseData"));
+    const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
 
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

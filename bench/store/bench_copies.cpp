@@ -20,7 +20,7 @@ namespace {
 
 void fillBabyData(TDm &dm, int rows)
 {
-    QSqlQuery insert = dm.AdqExec();
+    QSqlQuery insert(dm.Adc());
     insert.prepare(QStringLiteral(
         "insert into BabyData(宝贝名称, 宝贝类目, 店铺类目, 新旧程度, 省, 城市, 出售方式, 宝贝价格, 宝贝数量, 有效期, "
         "运费承担, 平邮, EMS, 快递, 放入仓库, 开始时间, 宝贝描述, 新图片, 邮费模版ID, 商家编码, 图片1, 图片2, cID) "

@@ -3,6 +3,7 @@
 #include "core/config/ProgressSink.h"
 #include "core/export/ExportJobs.h"
 #include "core/export/SingleExport.h"
+#include "core/store/CategoryStore.h"
 #include "core/store/IdList.h"
 #include "core/store/MemoryCategoryTree.h"
 #include "core/store/TDm.h"
@@ -39,7 +40,7 @@ QString plainLines(QString text)
 
 bool categoryExists(TDm &dm, qint64 id)
 {
-    return id == 0 || dm.scalar(QStringLiteral("select 1 from Category where cID=") + QString::number(id)).isValid();
+    return id == 0 || CategoryExists(dm, id);
 }
 
 } // namespace

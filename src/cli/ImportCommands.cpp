@@ -2,6 +2,7 @@
 #include "cli/TerminalProgress.h"
 #include "core/config/PathUtils.h"
 #include "core/import/ImportRun.h"
+#include "core/store/CategoryStore.h"
 #include "core/store/TDm.h"
 
 #include <QFileInfo>
@@ -35,8 +36,7 @@ ImportTarget importTarget(CliArgs &args, TDm &dm)
     target.existingId = into->toLongLong(&ok);
     if (!ok || target.existingId <= 0)
         throw UsageError(QStringLiteral("--into takes a category id"));
-    if (!dm.scalar(QStringLiteral("select 1 from Category where cID = ") + QString::number(target.existingId))
-             .isValid())
+    if (!CategoryExists(dm, target.existingId))
         throw UsageError(QStringLiteral("no category has the id %1").arg(target.existingId));
     return target;
 }

@@ -4,6 +4,7 @@
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 #include "support/TestHome.h"
+#include "support/TestStore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,7 +26,7 @@ QStringList columnsOf(TDm &dm, const QString &table)
 
 QStringList rows(TDm &dm, const QString &statement)
 {
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = test::queryOn(dm);
     if (!query.exec(statement))
         return { u"<failed>"_s };
     QStringList out;
@@ -135,10 +136,10 @@ void TestBootstrap::onlyMissingTablesAreMade()
         TDm dm;
         QString err;
         QVERIFY(BootstrapStore(dm, AppHome::databaseFile(), &err));
-        QVERIFY(
-            dm.exec(u"insert into Category(cName, cImPath, pID, tID, isVisible) values('a', '', 0, 1, -1)"_s, &err));
-        QVERIFY(dm.exec(u"drop table ExFile"_s, &err));
-        QVERIFY(dm.exec(u"delete from DataType where tID = 5"_s, &err));
+        QVERIFY(test::execOn(
+            dm, u"insert into Category(cName, cImPath, pID, tID, isVisible) values('a', '', 0, 1, -1)"_s, &err));
+        QVERIFY(test::execOn(dm, u"drop table ExFile"_s, &err));
+        QVERIFY(test::execOn(dm, u"delete from DataType where tID = 5"_s, &err));
     }
     TDm dm;
     QString err;
@@ -156,7 +157,7 @@ void TestBootstrap::tableNamesCompareWithoutCase()
     QString err;
     QVERIFY(CreateDatabase(AppHome::databaseFile(), &err));
     QVERIFY(OpenDatabase(dm, AppHome::databaseFile(), &err));
-    QVERIFY(dm.exec(u"create table imfile(x integer)"_s, &err));
+    QVERIFY(test::execOn(dm, u"create table imfile(x integer)"_s, &err));
     QStringList names;
     QVERIFY(GetTableList(&names, &err));
     QList<bool> exists;
@@ -205,7 +206,7 @@ void TestBootstrap::storeConventions()
     QVERIFY(BootstrapStore(dm, AppHome::databaseFile(), &err));
     // Bit columns default to false; integers keep 64-bit values; long texts are kept.
     const QString longName = QString(400, u'长');
-    QSqlQuery insert = dm.AdqExec();
+    QSqlQuery insert = test::queryOn(dm);
     insert.prepare(u"insert into BabyData(宝贝名称, 宝贝类目, cID) values(?, ?, 1)"_s);
     insert.addBindValue(longName);
     insert.addBindValue(qint64(50012345678));
@@ -213,8 +214,8 @@ void TestBootstrap::storeConventions()
     QCOMPARE(
         rows(dm, u"select length(宝贝名称), 宝贝类目, 选择 from BabyData"_s), QStringList { u"400|50012345678|0"_s });
     // Ids are never handed out twice, as with Jet's counter.
-    QVERIFY(dm.exec(u"delete from BabyData"_s, &err));
-    QVERIFY(dm.exec(u"insert into BabyData(宝贝名称) values('x')"_s, &err));
+    QVERIFY(test::execOn(dm, u"delete from BabyData"_s, &err));
+    QVERIFY(test::execOn(dm, u"insert into BabyData(宝贝名称) values('x')"_s, &err));
     QCOMPARE(rows(dm, u"select ID from BabyData"_s), QStringList { u"2"_s });
     QCOMPARE(rows(dm, u"pragma journal_mode"_s), QStringList { u"wal"_s });
 }

@@ -1,4 +1,4 @@
-#include "core/store/ConnectionString.h"
+#include "core/config/ConnectionString.h"
 #include "support/TestHome.h"
 
 #include <QTest>

@@ -41,7 +41,7 @@ QString otherDatabase(test::WindowFixture &f, const QString &categoryName)
     TDm other;
     QString err;
     BootstrapStore(other, path, &err);
-    other.exec(
+    test::execOn(other,
         u"insert into Category(cName, cImPath, pID, tID, isVisible) values('%1', '', 0, 1, -1)"_s.arg(categoryName),
         &err);
     return path;

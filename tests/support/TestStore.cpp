@@ -22,6 +22,23 @@ QStringList rowsOf(QSqlQuery &query)
     return out;
 }
 
+QSqlQuery queryOn(const TDm &dm)
+{
+    QSqlQuery query(dm.Adc());
+    query.setForwardOnly(true);
+    return query;
+}
+
+bool execOn(TDm &dm, const QString &statement, QString *err)
+{
+    QSqlQuery query = queryOn(dm);
+    if (query.exec(statement))
+        return true;
+    if (err)
+        *err = TDm::errorText(query.lastError());
+    return false;
+}
+
 TestStore::TestStore()
 {
     QString err;
@@ -31,7 +48,7 @@ TestStore::TestStore()
 
 void TestStore::exec(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = queryOn(dm);
     query.prepare(statement);
     for (const QVariant &v : values)
         query.addBindValue(v);
@@ -41,7 +58,7 @@ void TestStore::exec(const QString &statement, const QVariantList &values)
 
 QStringList TestStore::rows(const QString &statement)
 {
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = queryOn(dm);
     if (!query.exec(statement)) {
         QTest::qFail(qPrintable(statement + QStringLiteral(": ") + query.lastError().text()), __FILE__, __LINE__);
         return {};

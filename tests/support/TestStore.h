@@ -10,6 +10,11 @@ class QSqlQuery;
 
 namespace shopcsv::test {
 
+// A query on the store's connection, for the statements of a test's own.
+QSqlQuery queryOn(const TDm &dm);
+// Runs one statement of a test's own; false, with the engine's text in *err, on failure.
+bool execOn(TDm &dm, const QString &statement, QString *err = nullptr);
+
 // The rows an executed query has left, each as its cells joined by "|" (NULL as "<null>").
 QStringList rowsOf(QSqlQuery &query);
 

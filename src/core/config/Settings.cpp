@@ -1,9 +1,9 @@
 #include "core/config/Settings.h"
 
+#include "core/config/ConnectionString.h"
 #include "core/config/IniFile.h"
 #include "core/config/PathUtils.h"
 #include "core/config/TextCodec.h"
-#include "core/store/ConnectionString.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

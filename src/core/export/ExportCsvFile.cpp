@@ -6,6 +6,7 @@
 #include "core/config/ProgressSink.h"
 #include "core/content/PictureCopier.h"
 #include "core/export/ExportColumnRules.h"
+#include "core/store/ExportRows.h"
 #include "core/store/FormatCopies.h"
 #include "core/store/IdList.h"
 #include "core/store/ItemOperations.h"
@@ -20,8 +21,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringEncoder>
 #include <QSysInfo>
 
@@ -185,17 +184,6 @@ private:
     QByteArray m_buffer;
 };
 
-// The statement text after the column list: the table and the conditions.
-QString fromAndWhere(const TDm &dm, ShopFormat format, qint64 categoryId, int range)
-{
-    QString text = QStringLiteral(" from ") + TableNameOfKind(format) + QStringLiteral("  where 1= 1");
-    if (categoryId != 0)
-        text += QStringLiteral("\n and cID= ") + QString::number(categoryId);
-    if (range == 1)
-        text += QStringLiteral("\n and ") + dm.dialect().isTrue(QStringLiteral("选择"));
-    return text;
-}
-
 // Fills the staging table with the Taobao rows to export, under the run's
 // own mark. All categories stage every category that has Taobao rows.
 bool fillStaging(TDm &dm, qint64 categoryId, qint64 mark, QString *error)
@@ -204,15 +192,12 @@ bool fillStaging(TDm &dm, qint64 categoryId, qint64 mark, QString *error)
     if (categoryId != 0) {
         idList = QString::number(categoryId);
     } else {
-        QSqlQuery ids = dm.AdqExec();
-        if (!ids.exec(QStringLiteral("select distinct cID from BabyData where cID is not null"))) {
-            *error = dm.failureText(ids.lastError());
+        try {
+            idList = JoinIds(CategoriesWithItems(dm, ShopFormat::Taobao4));
+        } catch (const StoreError &e) {
+            *error = e.message();
             return false;
         }
-        QList<qint64> all;
-        while (ids.next())
-            all.append(ids.value(0).toLongLong());
-        idList = JoinIds(all);
     }
     if (idList.isEmpty())
         return true;
@@ -385,18 +370,12 @@ private:
             return false;
 
         const ShopFormat format = m_request.format;
-        const QString tail
-            = fromAndWhere(m_dm, format, m_stagingMark ? *m_stagingMark : m_request.categoryId, m_request.range);
+        ExportRows query(m_dm, format, m_stagingMark ? *m_stagingMark : m_request.categoryId, m_request.range == 1);
         qint64 total = 0;
         try {
-            total = m_dm.scalar(QStringLiteral("select count(*)") + tail).toLongLong();
+            total = query.open();
         } catch (const StoreError &e) {
             *error = e.message();
-            return false;
-        }
-        QSqlQuery query = m_dm.AdqExec();
-        if (!query.exec(SelectListOfKind(format, true) + tail)) {
-            *error = m_dm.failureText(query.lastError());
             return false;
         }
         if (total == 0 || !query.next()) {
@@ -465,8 +444,10 @@ private:
                     QStringLiteral("当前/总数：") + QString::number(done) + QLatin1Char('/') + totalText);
             }
         } while (query.next());
-        if (query.lastError().isValid()) {
-            *error = m_dm.failureText(query.lastError());
+        try {
+            query.checkEnd();
+        } catch (const StoreError &e) {
+            *error = e.message();
             return false;
         }
         return true;

@@ -12,8 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <memory>
 #include <vector>
@@ -117,26 +115,6 @@ bool BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobLis
         return false;
     }
     return true;
-}
-
-QList<ExportJob> ListExportJobs(TDm &dm)
-{
-    QSqlQuery query = dm.AdqExec();
-    if (!query.exec(QStringLiteral("Select id,文件路径,导出图片,图片路径,分类,上层分类,cID From Exfile Order By id")))
-        throw StoreError(TDm::errorText(query.lastError()));
-    QList<ExportJob> jobs;
-    while (query.next()) {
-        ExportJob job;
-        job.id = query.value(0).toLongLong();
-        job.filePath = query.value(1).toString();
-        job.exportPictures = query.value(2).toLongLong() != 0;
-        job.picturePath = query.value(3).toString();
-        job.category = query.value(4).toString();
-        job.parentCategory = query.value(5).toString();
-        job.categoryId = query.value(6).toLongLong();
-        jobs.append(job);
-    }
-    return jobs;
 }
 
 QString ExistingExportFileQuestion(const QString &filePath)

@@ -3,6 +3,7 @@
 #include "core/content/PictureFiles.h"
 #include "core/export/ExistingFileChoice.h"
 #include "core/store/CategoryStore.h"
+#include "core/store/JobLists.h"
 #include "core/store/ShopFormat.h"
 
 #include <QList>
@@ -57,21 +58,6 @@ void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 
 // A category name as one part of a path: separators and NUL become "_", and
 // "." or ".." (or nothing) becomes "_", so no name reaches outside its folder.
 QString CategoryFolderName(const QString &name);
-
-// One row of the job list.
-struct ExportJob
-{
-    qint64 id = 0;
-    QString filePath;
-    bool exportPictures = false;
-    QString picturePath;
-    QString category;
-    QString parentCategory;
-    qint64 categoryId = 0;
-};
-
-// The job list in its order. Throws StoreError.
-QList<ExportJob> ListExportJobs(TDm &dm);
 
 // The question about a job's file that exists already (seven answers).
 QString ExistingExportFileQuestion(const QString &filePath);

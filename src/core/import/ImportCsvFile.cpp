@@ -8,6 +8,7 @@
 #include "core/content/PictureFiles.h"
 #include "core/import/CsvText.h"
 #include "core/import/ShopCsvReader.h"
+#include "core/store/ItemRowInsert.h"
 #include "core/store/Schema.h"
 #include "core/store/ShopFormatInfo.h"
 #include "core/store/StoreError.h"
@@ -15,8 +16,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <charconv>
 #include <cmath>
@@ -178,20 +177,7 @@ public:
                 m_paipaiPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
         }
 
-        // Quoted: 7天免邮包退 is no plain identifier. Named marks, bound by
-        // name: binding by position costs QtSql ten times more (it makes
-        // the mark's name from the number for every value).
-        QStringList names;
-        QStringList marks;
-        for (const QString &column : std::as_const(m_columns)) {
-            names << m_dm.dialect().name(column);
-            marks << QStringLiteral(":v") + QString::number(marks.size());
-        }
-        m_marks = marks;
-        m_insert = m_dm.AdqExec();
-        if (!m_insert.prepare(QStringLiteral("insert into ") + m_table + QLatin1Char('(') + names.join(QLatin1Char(','))
-                + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-            throw StoreError(m_dm.failureText(m_insert.lastError()));
+        m_insert.emplace(m_dm, m_table, m_columns);
         m_row.fill(QVariant(), m_columns.size());
     }
 
@@ -430,10 +416,7 @@ private:
             m_inTransaction = true;
             m_rowsInTransaction = 0;
         }
-        for (qsizetype i = 0; i < m_row.size(); ++i)
-            m_insert.bindValue(m_marks.at(i), m_row.at(i));
-        if (!m_insert.exec())
-            throw StoreError(m_dm.failureText(m_insert.lastError()));
+        m_insert->insert(m_row);
         m_hasRow = false;
         m_batchFiles.append(m_rowFiles);
         m_rowFiles.clear();
@@ -457,8 +440,7 @@ private:
     int m_pictureListColumn = -1;
     QList<int> m_mainPictureColumns;
     QList<int> m_paipaiPictureColumns;
-    QSqlQuery m_insert;
-    QStringList m_marks;
+    std::optional<ItemRowInsert> m_insert;
     QVariantList m_row;
     bool m_hasRow = false;
     bool m_inTransaction = false;

@@ -15,8 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace shopcsv {
 
@@ -29,11 +27,6 @@ QString extensionOf(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
-}
-
-QString categoryNameOf(TDm &dm, qint64 id)
-{
-    return dm.scalar(QStringLiteral("select cName from Category where cID = ") + QString::number(id)).toString();
 }
 
 // A folder without the separators it may end with, so its last part is its name.
@@ -55,26 +48,6 @@ bool levelAgrees(int level, ImportRange range)
         return level >= 1;
     }
     return false;
-}
-
-struct ImportJob
-{
-    QString filePath;
-    bool importPictures = false;
-    QString pictureFolder;
-    qint64 categoryId = 0;
-};
-
-QList<ImportJob> readImportJobs(TDm &dm)
-{
-    QSqlQuery query = dm.AdqExec();
-    if (!query.exec(QStringLiteral("select 文件路径, 导入图片, 图片路径, cID from ImFile order by id")))
-        throw StoreError(TDm::errorText(query.lastError()));
-    QList<ImportJob> jobs;
-    while (query.next())
-        jobs.append({ query.value(0).toString(), query.value(1).toLongLong() != 0, query.value(2).toString(),
-            query.value(3).toLongLong() });
-    return jobs;
 }
 
 } // namespace
@@ -122,18 +95,6 @@ QString NoImportJobsMessage()
         "当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！");
 }
 
-bool HasImportJobs(TDm &dm)
-{
-    return dm.scalar(QStringLiteral("select 1 from ImFile limit 1")).isValid();
-}
-
-bool ImportJobsNameDeletedCategories(TDm &dm)
-{
-    const QString statement
-        = QStringLiteral("select 1 from ImFile where cID is null or cID not in (select cID from Category) limit 1");
-    return dm.scalar(statement).isValid();
-}
-
 QString DeletedJobCategoryMessage()
 {
     return QStringLiteral("导入列表中的分类已被删除，请重新查询导入文件！");
@@ -157,7 +118,7 @@ qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget 
         return AddCategory(dm, fileName, filePath, 0, CommonView, false);
     if (target.existingId <= 0)
         throw StoreError(NoExistingCategoryMessage());
-    const QString name = target.replaceName ? fileName : categoryNameOf(dm, target.existingId);
+    const QString name = target.replaceName ? fileName : CategoryName(dm, target.existingId);
     if (deferred) {
         // The rows wait in a hidden category of their own: whatever becomes
         // of the import, the chosen category shows nothing half-done.
@@ -283,7 +244,7 @@ bool BuildImportJobList(
             }
             *categoryId = options.target.existingId;
             if (!options.target.replaceName)
-                name = categoryNameOf(dm, *categoryId);
+                name = CategoryName(dm, *categoryId);
             if (deferred)
                 *deferred = { *categoryId, name, folder };
             else
@@ -310,7 +271,7 @@ bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QSt
             *error = DeletedJobCategoryMessage();
             return false;
         }
-        jobs = readImportJobs(dm);
+        jobs = ListImportJobs(dm);
     } catch (const StoreError &e) {
         *error = e.message();
         return false;

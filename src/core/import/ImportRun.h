@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/content/PictureFiles.h"
+#include "core/store/JobLists.h"
 #include "core/store/ShopFormat.h"
 
 #include <QString>
@@ -64,10 +65,9 @@ QString ImportCheckMessage(ImportCheck check);
 QString NoExistingCategoryMessage();
 // The job list is empty: nothing to import.
 QString NoImportJobsMessage();
-bool HasImportJobs(TDm &dm);
 // A job of the list names a category that was deleted after the list was
-// made: the whole list is refused before anything is imported. Throws StoreError.
-bool ImportJobsNameDeletedCategories(TDm &dm);
+// made (ImportJobsNameDeletedCategories): the whole list is refused before
+// anything is imported.
 QString DeletedJobCategoryMessage();
 // The picture store, made when missing.
 QString PictureStoreFolder();

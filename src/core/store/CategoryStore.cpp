@@ -2,6 +2,7 @@
 
 #include "core/store/IdList.h"
 #include "core/store/ShopFormatInfo.h"
+#include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -27,7 +28,7 @@ void requireIdList(const QString &idList)
 
 QSqlQuery runBound(TDm &dm, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = Sql::query(dm);
     if (!query.prepare(statement))
         throw StoreError(dm.failureText(query.lastError()));
     for (const QVariant &value : values)
@@ -39,7 +40,7 @@ QSqlQuery runBound(TDm &dm, const QString &statement, const QVariantList &values
 
 QStringList readIds(TDm &dm, const QString &statement)
 {
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = Sql::query(dm);
     if (!query.exec(statement))
         throw StoreError(dm.failureText(query.lastError()));
     QStringList ids;
@@ -74,7 +75,8 @@ void UpdateCategory(TDm &dm, const QString &idText, const QString &name, const Q
 void ShowCategories(TDm &dm, const QString &idList)
 {
     requireIdList(idList);
-    dm.execOrThrow(QStringLiteral("Update category Set isVisible = -1 Where cId in (") + idList + QLatin1Char(')'));
+    Sql::execOrThrow(
+        dm, QStringLiteral("Update category Set isVisible = -1 Where cId in (") + idList + QLatin1Char(')'));
 }
 
 qint64 CopyCategory(TDm &dm, const QString &name, const QString &imPath, int typeId)
@@ -89,12 +91,22 @@ qint64 FindCategoryByPath(TDm &dm, const QString &imPath)
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
+bool CategoryExists(TDm &dm, qint64 id)
+{
+    return Sql::scalar(dm, QStringLiteral("select 1 from Category where cID = ") + QString::number(id)).isValid();
+}
+
+QString CategoryName(TDm &dm, qint64 id)
+{
+    return Sql::scalar(dm, QStringLiteral("select cName from Category where cID = ") + QString::number(id)).toString();
+}
+
 void DeleteCategoryItems(TDm &dm, const QString &idList)
 {
     requireIdList(idList);
     StoreTransaction transaction(dm);
     for (const QString &table : ItemTables())
-        dm.execOrThrow(
+        Sql::execOrThrow(dm,
             QStringLiteral("Delete From ") + table + QStringLiteral("  Where cId in (") + idList + QLatin1Char(')'));
     QString err;
     if (!transaction.commit(&err))
@@ -105,8 +117,9 @@ void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId)
 {
     StoreTransaction transaction(dm);
     for (const QString &table : ItemTables() + QStringList { TableNameOfKind(ShopFormat::Taobao5) })
-        dm.execOrThrow(QStringLiteral("Update ") + table + QStringLiteral(" Set cID=") + QString::number(toId)
-            + QStringLiteral(" Where cID=") + QString::number(fromId));
+        Sql::execOrThrow(dm,
+            QStringLiteral("Update ") + table + QStringLiteral(" Set cID=") + QString::number(toId)
+                + QStringLiteral(" Where cID=") + QString::number(fromId));
     QString err;
     if (!transaction.commit(&err))
         throw StoreError(err);
@@ -117,7 +130,7 @@ void DeleteCategories(TDm &dm, const QString &idList)
     requireIdList(idList);
     StoreTransaction transaction(dm);
     DeleteCategoryItems(dm, idList);
-    dm.execOrThrow(QStringLiteral("Delete From category Where cID in (") + idList + QLatin1Char(')'));
+    Sql::execOrThrow(dm, QStringLiteral("Delete From category Where cID in (") + idList + QLatin1Char(')'));
     QString err;
     if (!transaction.commit(&err))
         throw StoreError(err);
@@ -153,7 +166,7 @@ QString GetCategoryIdList(TDm &dm, const QString &idText)
 
 void ListChildCategories(TDm &dm, std::vector<std::unique_ptr<TCategory>> &list, qint64 parentId)
 {
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("Select cID,cName from Category where pID=") + QString::number(parentId)))
         throw StoreError(dm.failureText(query.lastError()));
     while (query.next()) {

@@ -40,6 +40,10 @@ void ShowCategories(TDm &dm, const QString &idList);
 qint64 CopyCategory(TDm &dm, const QString &name, const QString &imPath, int typeId);
 // The first category made for this import folder, hidden ones included; -1 when none.
 qint64 FindCategoryByPath(TDm &dm, const QString &imPath);
+// Whether a category (hidden ones included) has the id.
+bool CategoryExists(TDm &dm, qint64 id);
+// The category's name; empty when there is none.
+QString CategoryName(TDm &dm, qint64 id);
 // The items of the listed categories, in all four item tables (never the staging table).
 void DeleteCategoryItems(TDm &dm, const QString &idList);
 // The items of one category, staged Taobao 5 rows included, become items of another.

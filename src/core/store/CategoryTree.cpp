@@ -2,6 +2,7 @@
 
 #include "core/config/Messages.h"
 #include "core/store/ShopFormat.h"
+#include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -35,7 +36,7 @@ private:
 
 QSqlQuery openQuery(TDm &dm, const QString &statement)
 {
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = Sql::query(dm);
     if (!query.exec(statement))
         throw StoreError(TDm::errorText(query.lastError()));
     return query;

@@ -1,8 +1,9 @@
 #include "core/store/DatabaseBootstrap.h"
 
+#include "core/config/ConnectionString.h"
 #include "core/config/Messages.h"
-#include "core/store/ConnectionString.h"
 #include "core/store/Schema.h"
+#include "core/store/Sql.h"
 #include "core/store/TDm.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ bool probeConnection(TDm &dm, QString *err)
     // Another program may be writing: the set-up waits for it as a job does.
     if (!dm.applyLockTimeout(err))
         return false;
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = Sql::query(dm);
     for (const QString &statement : dm.dialect().sessionSetup()) {
         if (!query.exec(statement)) {
             *err = dm.failureText(query.lastError());
@@ -103,7 +104,7 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
             detail = QStringLiteral("unknown table %1").arg(names.at(i));
             break;
         }
-        if (!dm.exec(dm.dialect().createTable(*table), &detail))
+        if (!Sql::exec(dm, dm.dialect().createTable(*table), &detail))
             break;
         for (const QStringList &row : table->fixedRows) {
             QStringList columns;
@@ -112,7 +113,7 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
             const QString insert = QStringLiteral("Insert Into ") + table->name + QLatin1Char('(')
                 + columns.join(QLatin1Char(',')) + QStringLiteral(") Values(") + row.join(QLatin1Char(','))
                 + QLatin1Char(')');
-            if (!dm.exec(insert, &detail))
+            if (!Sql::exec(dm, insert, &detail))
                 break;
         }
     }
@@ -125,7 +126,7 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
     for (const QString &name : names) {
         if (const TableSchema *table = FindTableSchema(name)) {
             for (const QString &columns : table->indexes)
-                dm.exec(dm.dialect().createIndex(table->name, columns), nullptr);
+                Sql::exec(dm, dm.dialect().createIndex(table->name, columns), nullptr);
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/store/IdList.h"
 #include "core/store/Schema.h"
+#include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -308,7 +309,8 @@ bool refuse(const QString &idList, QString *err)
 
 qint64 highestId(TDm &dm, const QString &table, const QString &key)
 {
-    return dm.scalar(QStringLiteral("select coalesce(max(") + key + QStringLiteral("), 0) from ") + table).toLongLong();
+    return Sql::scalar(dm, QStringLiteral("select coalesce(max(") + key + QStringLiteral("), 0) from ") + table)
+        .toLongLong();
 }
 
 // The flag from becomes to in every entry "name:from:d:" of a picture list,
@@ -335,12 +337,12 @@ QString shiftPictureFlag(QString list, char16_t from, char16_t to)
 void shiftPictureFlags(
     TDm &dm, const QString &table, qint64 afterId, const QString &idList, QString (*shift)(const QString &))
 {
-    QSqlQuery select = dm.AdqExec();
+    QSqlQuery select = Sql::query(dm);
     if (!select.exec(QStringLiteral("select ID, 新图片 from ") + table + QStringLiteral(" where ID > ")
             + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
             + QStringLiteral(") and 新图片 <> ''")))
         throw StoreError(dm.failureText(select.lastError()));
-    QSqlQuery update = dm.AdqExec();
+    QSqlQuery update = Sql::query(dm);
     if (!update.prepare(QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ? where ID = ?")))
         throw StoreError(dm.failureText(update.lastError()));
     while (select.next()) {
@@ -392,25 +394,26 @@ bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStrin
         return true;
     const SqlDialect &d = dm.dialect();
     return inTransaction(dm, err, [&] {
-        dm.execOrThrow(QStringLiteral("Delete From BaseData Where cID in (") + idList + QLatin1Char(')'));
+        Sql::execOrThrow(dm, QStringLiteral("Delete From BaseData Where cID in (") + idList + QLatin1Char(')'));
         QString source;
         QString sourceKey;
         if (format == ShopFormat::Taobao4) {
-            dm.execOrThrow(
+            Sql::execOrThrow(dm,
                 copyStatement(d, QStringLiteral("BaseData"), commonFromTaobao(d), QStringLiteral("BabyData"), idList));
             source = QStringLiteral("BabyData");
             sourceKey = QStringLiteral("ID");
         } else if (format == ShopFormat::Paipai) {
-            dm.execOrThrow(
+            Sql::execOrThrow(dm,
                 copyStatement(d, QStringLiteral("BaseData"), commonFromPaipai(d), QStringLiteral("PPData"), idList));
             source = QStringLiteral("PPData");
             sourceKey = QStringLiteral("pID");
         }
         // Only the common rows just made: TmpID values of other sources and
         // categories name rows of other tables.
-        dm.execOrThrow(d.joinedUpdate(source, QStringLiteral("BaseData"), QStringLiteral("bID = s.bID"),
-            QStringLiteral("s.TmpID = t.") + sourceKey + QStringLiteral(" and s.cID = t.cID")
-                + QStringLiteral(" and t.cID in (") + idList + QLatin1Char(')')));
+        Sql::execOrThrow(dm,
+            d.joinedUpdate(source, QStringLiteral("BaseData"), QStringLiteral("bID = s.bID"),
+                QStringLiteral("s.TmpID = t.") + sourceKey + QStringLiteral(" and s.cID = t.cID")
+                    + QStringLiteral(" and t.cID in (") + idList + QLatin1Char(')')));
     });
 }
 
@@ -420,10 +423,10 @@ bool CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStr
         return refuse(idList, err);
     const SqlDialect &d = dm.dialect();
     if (format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5)
-        return dm.exec(
+        return Sql::exec(dm,
             copyStatement(d, QStringLiteral("BabyData"), taobaoFromCommon(d), QStringLiteral("BaseData"), idList), err);
     if (format == ShopFormat::Paipai)
-        return dm.exec(
+        return Sql::exec(dm,
             copyStatement(d, QStringLiteral("PPData"), paipaiFromCommon(d), QStringLiteral("BaseData"), idList), err);
     return true;
 }
@@ -434,14 +437,15 @@ bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err)
         return refuse(idList, err);
     const bool ok = inTransaction(dm, err, [&] {
         const qint64 before = highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
-        dm.execOrThrow(copyStatement(dm.dialect(), QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
-            QStringLiteral("BabyNewData"), idList));
-        dm.execOrThrow(QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')'));
+        Sql::execOrThrow(dm,
+            copyStatement(dm.dialect(), QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
+                QStringLiteral("BabyNewData"), idList));
+        Sql::execOrThrow(dm, QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')'));
         // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
         shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4);
     });
     if (!ok)
-        *err += QStringLiteral("\r\n") + dm.lastStatement();
+        *err += QStringLiteral("\r\n") + Sql::lastStatement(dm);
     return ok;
 }
 
@@ -463,7 +467,7 @@ bool CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark, QString 
     }
     return inTransaction(dm, err, [&] {
         const qint64 before = highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
-        dm.execOrThrow(
+        Sql::execOrThrow(dm,
             copyStatement(dm.dialect(), QStringLiteral("BabyNewData"), columns, QStringLiteral("BabyData"), idList));
         shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, markText, ShiftPictureFlagsToTaobao5);
     });
@@ -471,7 +475,7 @@ bool CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark, QString 
 
 bool ClearStaging(TDm &dm, qint64 mark, QString *err)
 {
-    return dm.exec(QStringLiteral("Delete From BabyNewData where cID = ") + QString::number(mark), err);
+    return Sql::exec(dm, QStringLiteral("Delete From BabyNewData where cID = ") + QString::number(mark), err);
 }
 
 } // namespace shopcsv

@@ -2,6 +2,7 @@
 
 #include "core/store/IdList.h"
 #include "core/store/ItemOperations.h"
+#include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -76,8 +77,8 @@ void ItemListModel::runStatement()
     try {
         m_record = m_dm.Adc().record(m_table);
         m_checkColumn = m_record.indexOf(checkColumnName);
-        m_totalRows = m_dm.scalar(QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =")
-                              + m_categoryId)
+        m_totalRows = Sql::scalar(
+            m_dm, QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =") + m_categoryId)
                           .toLongLong();
     } catch (...) {
         m_categoryId.clear();
@@ -98,7 +99,7 @@ const QVariantList *ItemListModel::rowValues(int row) const
     const int pageNumber = row / PageSize;
     auto found = m_pages.find(pageNumber);
     if (found == m_pages.end()) {
-        QSqlQuery query = m_dm.AdqExec();
+        QSqlQuery query = Sql::query(m_dm);
         if (!query.exec(statement() + QStringLiteral(" limit ") + QString::number(PageSize) + QStringLiteral(" offset ")
                 + QString::number(qint64(pageNumber) * PageSize)))
             return nullptr;
@@ -146,7 +147,7 @@ bool ItemListModel::locate(const QString &column, qint64 value)
     if (!isOpen())
         return false;
     // Where the row stands in the list's order, found by counting instead of reading.
-    QSqlQuery query = m_dm.AdqExec();
+    QSqlQuery query = Sql::query(m_dm);
     query.prepare(QStringLiteral("select ") + m_orderKey + QStringLiteral(", ") + m_rowKey + QStringLiteral(" from ")
         + m_table + QStringLiteral(" where cID =") + m_categoryId + QStringLiteral(" and ") + column
         + QStringLiteral(" = ? order by ") + orderClause() + QStringLiteral(" limit 1"));
@@ -158,7 +159,7 @@ bool ItemListModel::locate(const QString &column, qint64 value)
     const QVariant order = query.value(0);
     const QVariant key = query.value(1);
 
-    QSqlQuery position = m_dm.AdqExec();
+    QSqlQuery position = Sql::query(m_dm);
     const QString base = QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =")
         + m_categoryId + QStringLiteral(" and ");
     if (m_rowKey.compare(m_orderKey, Qt::CaseInsensitive) == 0) {
@@ -212,7 +213,7 @@ QVariantList ItemListModel::columnValues(const QString &column, const QList<int>
     QVariantList byRow;
     if (wanted.isEmpty() || !isOpen())
         return byRow;
-    QSqlQuery query = m_dm.AdqExec();
+    QSqlQuery query = Sql::query(m_dm);
     if (!query.exec(QStringLiteral("select ") + column + QStringLiteral(" from ") + m_table
             + QStringLiteral(" Where cID =") + m_categoryId + QStringLiteral(" Order by ") + orderClause()))
         throw StoreError(TDm::errorText(query.lastError()));
@@ -288,7 +289,7 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
             return false;
         }
     } else {
-        QSqlQuery update = m_dm.AdqExec();
+        QSqlQuery update = Sql::query(m_dm);
         update.prepare(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + column
             + QStringLiteral(" = ? where ") + m_rowKey + QStringLiteral(" = ?"));
         update.addBindValue(stored);

@@ -2,6 +2,7 @@
 
 #include "core/store/IdList.h"
 #include "core/store/ShopFormatInfo.h"
+#include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -18,7 +19,7 @@ bool runOnItemTables(TDm &dm, const QString &head, const QString &tail, QString 
     try {
         StoreTransaction transaction(dm);
         for (const QString &table : ItemTables()) {
-            if (!dm.exec(head + table + tail, err))
+            if (!Sql::exec(dm, head + table + tail, err))
                 return false;
         }
         return transaction.commit(err);
@@ -81,15 +82,28 @@ bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId)
 {
     const QString table = itemTableOf(format);
     // "exists" stops at the first row; a count would read the whole category.
-    const QVariant found = dm.scalar(QStringLiteral("Select 1 from ") + table + QStringLiteral(" where cID=")
-        + QString::number(categoryId) + QStringLiteral(" limit 1"));
+    const QVariant found = Sql::scalar(dm,
+        QStringLiteral("Select 1 from ") + table + QStringLiteral(" where cID=") + QString::number(categoryId)
+            + QStringLiteral(" limit 1"));
     return found.isValid();
+}
+
+QList<qint64> CategoriesWithItems(TDm &dm, ShopFormat format)
+{
+    QSqlQuery query = Sql::query(dm);
+    if (!query.exec(QStringLiteral("select distinct cID from ") + itemTableOf(format)
+            + QStringLiteral(" where cID is not null")))
+        throw StoreError(dm.failureText(query.lastError()));
+    QList<qint64> ids;
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    return ids;
 }
 
 QString CategoriesLackingItems(TDm &dm, ShopFormat format)
 {
     const QString table = itemTableOf(format);
-    QSqlQuery query = dm.AdqExec();
+    QSqlQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("select distinct cID from BaseData where cID is not null and cID not in "
                                    "(select cID from ")
             + table + QStringLiteral(" where cID is not null) order by cID")))

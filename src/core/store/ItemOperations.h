@@ -2,6 +2,7 @@
 
 #include "core/store/ShopFormat.h"
 
+#include <QList>
 #include <QString>
 
 namespace shopcsv {
@@ -26,6 +27,10 @@ bool DeleteItems(TDm &dm, ShopFormat format, const QString &idList, QString *err
 // Whether the category has rows of the format (Taobao 5 counts the Taobao table).
 // Throws StoreError.
 bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId);
+
+// The categories that have rows of the format (Taobao 5 counts the Taobao
+// table), as the engine lists them. Throws StoreError.
+QList<qint64> CategoriesWithItems(TDm &dm, ShopFormat format);
 
 // The categories that have common rows but no rows of the format (Taobao 5
 // counts the Taobao table), as an id list; empty when there are none.

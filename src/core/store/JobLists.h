@@ -1,10 +1,32 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace shopcsv {
 
 class TDm;
+
+// One row of the import job list.
+struct ImportJob
+{
+    QString filePath;
+    bool importPictures = false;
+    QString pictureFolder;
+    qint64 categoryId = 0;
+};
+
+// One row of the export job list.
+struct ExportJob
+{
+    qint64 id = 0;
+    QString filePath;
+    bool exportPictures = false;
+    QString picturePath;
+    QString category;
+    QString parentCategory;
+    qint64 categoryId = 0;
+};
 
 // The files of one import run (table ImFile) and of one export run (ExFile).
 bool AddImportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
@@ -13,5 +35,13 @@ bool AddExportJob(TDm &dm, const QString &filePath, const QString &imagePath, co
     const QString &parentCategory, const QString &categoryIdText, bool exportImages, QString *err);
 bool ClearImportJobs(TDm &dm, QString *err);
 bool ClearExportJobs(TDm &dm, QString *err);
+
+// The job lists in their order. Throw StoreError.
+QList<ImportJob> ListImportJobs(TDm &dm);
+QList<ExportJob> ListExportJobs(TDm &dm);
+// Whether the import job list has a row. Throws StoreError.
+bool HasImportJobs(TDm &dm);
+// Whether a job of the import list names a category that is gone. Throws StoreError.
+bool ImportJobsNameDeletedCategories(TDm &dm);
 
 } // namespace shopcsv

@@ -32,20 +32,6 @@ public:
     QString connectionName() const { return m_connectionName; }
     const SqlDialect &dialect() const { return *m_dialect; }
 
-    // A query on the connection, for statements and lookups (AdqExec).
-    QSqlQuery AdqExec() const;
-
-    // Runs one statement; on failure *err becomes the engine's message.
-    bool exec(const QString &statement, QString *err);
-    // Runs one statement; throws StoreError with the engine's message on failure.
-    void execOrThrow(const QString &statement);
-    // The first column of the first row of a lookup, or an invalid value when it
-    // yields no row; throws StoreError on failure.
-    QVariant scalar(const QString &statement);
-
-    // The text of the statement last given to exec, for error reports.
-    const QString &lastStatement() const { return m_lastStatement; }
-
     // The engine's message of a failed query or connection.
     static QString errorText(const class QSqlError &error);
     // The same; where the failure lies with the database file (a full disk,
@@ -87,6 +73,15 @@ public:
     QSqlTableModel *AdqEx();
 
 private:
+    // Statements of any text run only in the store, through Sql (core/store/Sql.h).
+    friend class Sql;
+    // A query on the connection, for statements and lookups (AdqExec).
+    QSqlQuery AdqExec() const;
+    bool exec(const QString &statement, QString *err);
+    void execOrThrow(const QString &statement);
+    QVariant scalar(const QString &statement);
+    const QString &lastStatement() const { return m_lastStatement; }
+
     void linkItemLists();
 
     QString m_connectionName;

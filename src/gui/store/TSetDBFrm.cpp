@@ -1,7 +1,7 @@
 #include "gui/store/TSetDBFrm.h"
 
+#include "core/config/ConnectionString.h"
 #include "core/config/Settings.h"
-#include "core/store/ConnectionString.h"
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/TDm.h"
 #include "gui/dialogs/DialogLook.h"

@@ -1,4 +1,4 @@
-#include "core/store/ConnectionString.h"
+#include "core/config/ConnectionString.h"
 
 #include "core/config/AppHome.h"
 #include "core/config/TextCodec.h"
