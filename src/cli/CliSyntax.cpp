@@ -2,6 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "core/config/VersionInfo.h"
+#include "core/store/ShopFormat.h"
 
 #include <QCommandLineParser>
 
@@ -23,9 +24,10 @@ CliOption valued(const QString &name, const QString &valueName, const QString &h
     return CliOption { { name }, valueName, help, completion, words };
 }
 
-const QStringList ImportFormats = { QStringLiteral("taobao"), QStringLiteral("paipai") };
-const QStringList ExportFormats
-    = { QStringLiteral("taobao4"), QStringLiteral("taobao5"), QStringLiteral("paipai"), QStringLiteral("common") };
+const QStringList ImportFormats = ImportFormatNames();
+const QStringList ExportFormats = ExportFormatNames();
+const QString ImportFormatWords = QStringList(ImportFormats).join(QLatin1Char('|'));
+const QString ExportFormatWords = QStringList(ExportFormats).join(QLatin1Char('|'));
 const QStringList Ranges = { QStringLiteral("all"), QStringLiteral("main"), QStringLiteral("sub") };
 
 CliOption importFormat()
@@ -38,7 +40,7 @@ CliOption importFormat()
 CliOption exportFormat()
 {
     return valued(QStringLiteral("format"), QStringLiteral("FORMAT"),
-        QStringLiteral("taobao4, taobao5, paipai or common: the layout to write; required"), CliCompletion::Words,
+        CliChoices(ExportFormats) + QStringLiteral(": the layout to write; required"), CliCompletion::Words,
         ExportFormats);
 }
 
@@ -72,7 +74,8 @@ QList<CliCommand> makeCommands()
     import.name = QStringLiteral("import");
     import.summary = QStringLiteral("import one shop CSV file into a category and print its id");
     import.synopsis = { QStringLiteral("FILE"),
-        QStringLiteral("--format taobao|paipai [--into ID [--rename]] [--pictures DIR | --no-pictures]") };
+        QStringLiteral("--format ") + ImportFormatWords
+            + QStringLiteral(" [--into ID [--rename]] [--pictures DIR | --no-pictures]") };
     import.arguments
         = { { QStringLiteral("FILE"),
               QStringLiteral("the .csv file of Taobao Assistant 4.x/5.x or Paipai Assistant") } };
@@ -92,7 +95,8 @@ QList<CliCommand> makeCommands()
     importDir.name = QStringLiteral("import-dir");
     importDir.summary = QStringLiteral("import every shop CSV file below a folder, one category per file");
     importDir.synopsis = { QStringLiteral("DIR"),
-        QStringLiteral("--format taobao|paipai [--into ID [--rename]] [--range all|main|sub]"),
+        QStringLiteral("--format ") + ImportFormatWords
+            + QStringLiteral(" [--into ID [--rename]] [--range all|main|sub]"),
         QStringLiteral("[--prefix P] [--suffix S] [--pictures same|images|DIR | --no-pictures]") };
     importDir.arguments = { { QStringLiteral("DIR"),
         QStringLiteral("the folder; its sub-folders become sub-categories"), CliCompletion::Directory } };
@@ -117,7 +121,7 @@ QList<CliCommand> makeCommands()
     exportOne.name = QStringLiteral("export");
     exportOne.summary = QStringLiteral("export one category as a shop CSV file");
     exportOne.synopsis = { QStringLiteral("OUT"),
-        QStringLiteral("--format taobao4|taobao5|paipai|common --category ID [--checked] [--desc-files]"),
+        QStringLiteral("--format ") + ExportFormatWords + QStringLiteral(" --category ID [--checked] [--desc-files]"),
         QStringLiteral("[--pictures same|images | --no-pictures] [--overwrite | --merge]") };
     exportOne.arguments
         = { { QStringLiteral("OUT"), QStringLiteral("the file to write; \".csv\" is appended to a name without it") } };
@@ -143,7 +147,7 @@ QList<CliCommand> makeCommands()
     exportDir.name = QStringLiteral("export-dir");
     exportDir.summary = QStringLiteral("export categories below a folder, one file per category");
     exportDir.synopsis = { QStringLiteral("DIR"),
-        QStringLiteral("--format taobao4|taobao5|paipai|common --category ID [--category ID ...]"),
+        QStringLiteral("--format ") + ExportFormatWords + QStringLiteral(" --category ID [--category ID ...]"),
         QStringLiteral("[--range all|main|sub] [--prefix P] [--suffix S] [--desc-files]"),
         QStringLiteral("[--pictures same|images|DIR | --no-pictures] [--existing overwrite|merge|skip]") };
     exportDir.arguments
@@ -175,7 +179,8 @@ QList<CliCommand> makeCommands()
     convert.name = QStringLiteral("convert");
     convert.summary = QStringLiteral("import a file and export it in another layout");
     convert.synopsis = { QStringLiteral("IN OUT"),
-        QStringLiteral("--to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite] [--no-pictures]") };
+        QStringLiteral("--to ") + ExportFormatWords + QStringLiteral(" [--from ") + ImportFormatWords
+            + QStringLiteral("] [--overwrite] [--no-pictures]") };
     convert.arguments = {
         { QStringLiteral("IN"),
             QStringLiteral("the shop CSV file to read; its pictures (the folder named like it, else images "
@@ -184,10 +189,10 @@ QList<CliCommand> makeCommands()
     };
     convert.options = {
         valued(QStringLiteral("to"), QStringLiteral("FORMAT"),
-            QStringLiteral("taobao4, taobao5, paipai or common: the layout to write; required"), CliCompletion::Words,
+            CliChoices(ExportFormats) + QStringLiteral(": the layout to write; required"), CliCompletion::Words,
             ExportFormats),
         valued(QStringLiteral("from"), QStringLiteral("FORMAT"),
-            QStringLiteral("taobao or paipai (default: told by IN's caption line)"), CliCompletion::Words,
+            CliChoices(ImportFormats) + QStringLiteral(" (default: told by IN's caption line)"), CliCompletion::Words,
             ImportFormats),
         flag(QStringLiteral("overwrite"), QStringLiteral("replace OUT when it exists")),
         noPictures(QStringLiteral("convert without pictures")),
@@ -336,6 +341,13 @@ QString valueCases(const QList<CliOption> &options, const QString &indent)
 }
 
 } // namespace
+
+QString CliChoices(const QStringList &words)
+{
+    if (words.size() < 2)
+        return words.join(QString());
+    return words.mid(0, words.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + words.constLast();
+}
 
 const QList<CliOption> &CliGlobalOptions()
 {

@@ -51,6 +51,9 @@ const CliCommand *FindCliCommand(const QString &name);
 // The option every command takes to show its usage.
 const CliOption &CliHelpOption();
 
+// Words as a help line names them: "a, b or c".
+QString CliChoices(const QStringList &words);
+
 // Declares a table's options on a parser.
 void AddCliOptions(QCommandLineParser &parser, const QList<CliOption> &options);
 // "--name" or "-n", as a user writes it.

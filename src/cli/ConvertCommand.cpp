@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
 #include "cli/TerminalProgress.h"
 #include "core/export/SingleExport.h"
 #include "core/import/ImportRun.h"
@@ -27,15 +28,15 @@ int runConvertCommand(CliContext &context, CliArgs &args)
 {
     const auto to = args.takeOption(QStringLiteral("--to"));
     if (!to)
-        throw UsageError(QStringLiteral("--to taobao4|taobao5|paipai|common is required"));
+        throw UsageError(QStringLiteral("--to %1 is required").arg(ExportFormatNames().join(QLatin1Char('|'))));
     const std::optional<ShopFormat> target = ExportFormatNamed(*to);
     if (!target)
-        throw UsageError(QStringLiteral("--to takes taobao4, taobao5, paipai or common, not %1").arg(*to));
+        throw UsageError(QStringLiteral("--to takes %1, not %2").arg(CliChoices(ExportFormatNames()), *to));
     std::optional<ShopFormat> source;
     if (const auto from = args.takeOption(QStringLiteral("--from"))) {
         source = ImportFormatNamed(*from);
         if (!source)
-            throw UsageError(QStringLiteral("--from takes taobao or paipai, not %1").arg(*from));
+            throw UsageError(QStringLiteral("--from takes %1, not %2").arg(CliChoices(ImportFormatNames()), *from));
     }
     const bool overwrite = args.takeFlag(QStringLiteral("--overwrite"));
     const bool importPictures = !args.takeFlag(QStringLiteral("--no-pictures"));

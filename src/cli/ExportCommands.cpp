@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
 #include "cli/TerminalProgress.h"
 #include "core/config/ProgressSink.h"
 #include "core/export/ExportJobs.h"
@@ -21,7 +22,7 @@ ShopFormat exportFormat(const std::optional<QString> &name)
         throw UsageError(QStringLiteral("--format is required"));
     if (const std::optional<ShopFormat> format = ExportFormatNamed(*name))
         return *format;
-    throw UsageError(QStringLiteral("unknown format %1 (taobao4, taobao5, paipai or common)").arg(*name));
+    throw UsageError(QStringLiteral("unknown format %1 (%2)").arg(*name, CliChoices(ExportFormatNames())));
 }
 
 qint64 categoryId(const QString &text)
@@ -44,19 +45,6 @@ bool categoryExists(TDm &dm, qint64 id)
 }
 
 } // namespace
-
-std::optional<ShopFormat> ExportFormatNamed(const QString &name)
-{
-    if (name == u"taobao4")
-        return ShopFormat::Taobao4;
-    if (name == u"taobao5")
-        return ShopFormat::Taobao5;
-    if (name == u"paipai")
-        return ShopFormat::Paipai;
-    if (name == u"common")
-        return ShopFormat::Common;
-    return std::nullopt;
-}
 
 int ReportSingleExport(
     CliContext &context, const QString &command, const SingleExportResult &result, const QString &remedy)
@@ -84,7 +72,7 @@ int runExportCommand(CliContext &context, CliArgs &args)
     if (!category)
         throw UsageError(QStringLiteral("--category is required"));
     request.categoryId = categoryId(*category);
-    request.range = args.takeFlag(QStringLiteral("--checked")) ? 1 : 0;
+    request.range = args.takeFlag(QStringLiteral("--checked")) ? ItemRange::Checked : ItemRange::All;
     request.descriptionFiles = args.takeFlag(QStringLiteral("--desc-files"));
     const std::optional<QString> pictures = args.takeOption(QStringLiteral("--pictures"));
     const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
@@ -136,11 +124,11 @@ int runExportDirCommand(CliContext &context, CliArgs &args)
     ExportJobListOptions options;
     const QString range = args.takeOption(QStringLiteral("--range")).value_or(QStringLiteral("all"));
     if (range == u"all")
-        options.range = ExportRange::All;
+        options.range = FolderRange::All;
     else if (range == u"main")
-        options.range = ExportRange::MainOnly;
+        options.range = FolderRange::MainOnly;
     else if (range == u"sub")
-        options.range = ExportRange::SubOnly;
+        options.range = FolderRange::SubOnly;
     else
         throw UsageError(QStringLiteral("--range takes all, main or sub, not %1").arg(range));
     options.prefix = args.takeOption(QStringLiteral("--prefix")).value_or(QString());

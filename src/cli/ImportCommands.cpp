@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
 #include "cli/TerminalProgress.h"
 #include "core/config/PathUtils.h"
 #include "core/import/ImportRun.h"
@@ -15,10 +16,10 @@ ShopFormat importFormat(CliArgs &args)
 {
     const auto format = args.takeOption(QStringLiteral("--format"));
     if (!format)
-        throw UsageError(QStringLiteral("--format taobao|paipai is required"));
+        throw UsageError(QStringLiteral("--format %1 is required").arg(ImportFormatNames().join(QLatin1Char('|'))));
     if (const std::optional<ShopFormat> named = ImportFormatNamed(*format))
         return *named;
-    throw UsageError(QStringLiteral("unknown format %1 (taobao or paipai)").arg(*format));
+    throw UsageError(QStringLiteral("unknown format %1 (%2)").arg(*format, CliChoices(ImportFormatNames())));
 }
 
 ImportTarget importTarget(CliArgs &args, TDm &dm)
@@ -71,15 +72,6 @@ int ImportRefused(
     return 1;
 }
 
-std::optional<ShopFormat> ImportFormatNamed(const QString &name)
-{
-    if (name == u"taobao")
-        return ShopFormat::Taobao4;
-    if (name == u"paipai")
-        return ShopFormat::Paipai;
-    return std::nullopt;
-}
-
 int runImportCommand(CliContext &context, CliArgs &args)
 {
     ShopFormat format = importFormat(args);
@@ -123,11 +115,11 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
     options.target = importTarget(args, context.dm);
     if (const auto range = args.takeOption(QStringLiteral("--range"))) {
         if (*range == u"all")
-            options.range = ImportRange::All;
+            options.range = FolderRange::All;
         else if (*range == u"main")
-            options.range = ImportRange::MainOnly;
+            options.range = FolderRange::MainOnly;
         else if (*range == u"sub")
-            options.range = ImportRange::SubOnly;
+            options.range = FolderRange::SubOnly;
         else
             throw UsageError(QStringLiteral("--range takes all, main or sub"));
     }

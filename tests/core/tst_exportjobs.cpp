@@ -12,7 +12,7 @@
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(shopcsv::ExportRange)
+Q_DECLARE_METATYPE(shopcsv::FolderRange)
 Q_DECLARE_METATYPE(shopcsv::PictureFolderMode)
 Q_DECLARE_METATYPE(shopcsv::ExistingFileChoice)
 Q_DECLARE_METATYPE(shopcsv::ShopFormat)
@@ -119,7 +119,7 @@ void TestExportJobs::listedCategories()
 
 void TestExportJobs::jobFolders_data()
 {
-    QTest::addColumn<ExportRange>("range");
+    QTest::addColumn<FolderRange>("range");
     QTest::addColumn<PictureFolderMode>("mode");
     QTest::addColumn<bool>("pictures");
     QTest::addColumn<QString>("prefix");
@@ -127,24 +127,24 @@ void TestExportJobs::jobFolders_data()
     QTest::addColumn<QStringList>("jobs");
 
     // N > S > T, N > E (no items) > U, N > "../up"; M at the top.
-    QTest::newRow("all, same, suffix") << ExportRange::All << PictureFolderMode::Same << true << u""_s << u"_子目录"_s
+    QTest::newRow("all, same, suffix") << FolderRange::All << PictureFolderMode::Same << true << u""_s << u"_子目录"_s
                                        << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/N/S.csv|1|~/F/N/S|S|N"_s,
                                               u"~/F/N/S_子目录/T.csv|1|~/F/N/S_子目录/T|T|S"_s,
                                               u"~/F/N/E_子目录/U.csv|1|~/F/N/E_子目录/U|U|E"_s,
                                               u"~/F/N/.._up.csv|1|~/F/N/.._up|../up|N"_s, u"~/F/M.csv|1|~/F/M|M|"_s };
-    QTest::newRow("main only") << ExportRange::MainOnly << PictureFolderMode::Same << true << u""_s << u""_s
+    QTest::newRow("main only") << FolderRange::MainOnly << PictureFolderMode::Same << true << u""_s << u""_s
                                << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/M.csv|1|~/F/M|M|"_s };
     QTest::newRow("sub only, fix, prefix")
-        << ExportRange::SubOnly << PictureFolderMode::Fix << true << u" p_ "_s << u""_s
+        << FolderRange::SubOnly << PictureFolderMode::Fix << true << u" p_ "_s << u""_s
         << QStringList { u"~/F/N/S.csv|1|~/F/N/images|S|N"_s, u"~/F/N/p_S/T.csv|1|~/F/N/p_S/images|T|S"_s,
                u"~/F/N/p_E/U.csv|1|~/F/N/p_E/images|U|E"_s, u"~/F/N/.._up.csv|1|~/F/N/images|../up|N"_s };
-    QTest::newRow("given, pictures off") << ExportRange::MainOnly << PictureFolderMode::Given << false << u""_s << u""_s
+    QTest::newRow("given, pictures off") << FolderRange::MainOnly << PictureFolderMode::Given << false << u""_s << u""_s
                                          << QStringList { u"~/F/N.csv|0|~/given|N|"_s, u"~/F/M.csv|0|~/given|M|"_s };
 }
 
 void TestExportJobs::jobFolders()
 {
-    QFETCH(ExportRange, range);
+    QFETCH(FolderRange, range);
     QFETCH(PictureFolderMode, mode);
     QFETCH(bool, pictures);
     QFETCH(QString, prefix);

@@ -19,7 +19,7 @@ using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(shopcsv::ImportCheck)
-Q_DECLARE_METATYPE(shopcsv::ImportRange)
+Q_DECLARE_METATYPE(shopcsv::FolderRange)
 Q_DECLARE_METATYPE(shopcsv::PictureFolderMode)
 
 namespace {
@@ -253,7 +253,7 @@ void TestImportRun::singleFileCategory()
 
 void TestImportRun::folderWalk_data()
 {
-    QTest::addColumn<ImportRange>("range");
+    QTest::addColumn<FolderRange>("range");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QStringList>("jobs");
@@ -262,23 +262,23 @@ void TestImportRun::folderWalk_data()
     const QString suffix = u"_子目录"_s;
     const QString a = u"a.csv|a|root|a<-root"_s;
     const QString e = u"e.CSV|e|root|e<-root"_s;
-    QTest::newRow("all folders, prefix and suffix") << ImportRange::All << prefix << suffix
+    QTest::newRow("all folders, prefix and suffix") << FolderRange::All << prefix << suffix
                                                     << QStringList { a, e, u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
                                                            u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s };
     QTest::newRow("the main folder only; a folder named like a CSV file counts as one")
-        << ImportRange::MainOnly << prefix << suffix << QStringList { a, e, u"sub.csv|sub|root|sub<-root"_s };
-    QTest::newRow("the sub-folders only") << ImportRange::SubOnly << prefix << suffix
+        << FolderRange::MainOnly << prefix << suffix << QStringList { a, e, u"sub.csv|sub|root|sub<-root"_s };
+    QTest::newRow("the sub-folders only") << FolderRange::SubOnly << prefix << suffix
                                           << QStringList { u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
                                                  u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s };
     QTest::newRow("every folder without prefix and suffix")
-        << ImportRange::All << QString() << QString()
+        << FolderRange::All << QString() << QString()
         << QStringList { a, e, u"p_shoes_子目录/b.csv|b|p_shoes_子目录|b<-p_shoes_子目录"_s,
                u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner_子目录|c<-p_inner_子目录"_s,
                u"shoes/d.csv|d|shoes|d<-shoes"_s, u"sub.csv/f.csv|f|sub.csv|f<-sub.csv"_s };
-    QTest::newRow("a prefix alone") << ImportRange::SubOnly << prefix << QString()
+    QTest::newRow("a prefix alone") << FolderRange::SubOnly << prefix << QString()
                                     << QStringList { u"p_shoes_子目录/b.csv|b|shoes_子目录|b<-shoes_子目录"_s,
                                            u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner_子目录|c<-inner_子目录"_s };
-    QTest::newRow("a suffix alone") << ImportRange::SubOnly << QString() << suffix
+    QTest::newRow("a suffix alone") << FolderRange::SubOnly << QString() << suffix
                                     << QStringList { u"p_shoes_子目录/b.csv|b|p_shoes|b<-p_shoes"_s,
                                            u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner|c<-p_inner"_s };
 }
@@ -310,7 +310,7 @@ void TestImportRun::folderWalkGuards()
 
 void TestImportRun::folderWalk()
 {
-    QFETCH(ImportRange, range);
+    QFETCH(FolderRange, range);
     QFETCH(QString, prefix);
     QFETCH(QString, suffix);
     QFETCH(QStringList, jobs);

@@ -3,7 +3,7 @@
 #include "core/store/FormatCopies.h"
 #include "core/store/ItemOperations.h"
 #include "core/store/JobLists.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "support/TestStore.h"
 
 #include <QRandomGenerator>

@@ -11,7 +11,7 @@
 #include "core/store/IdList.h"
 #include "core/store/ItemOperations.h"
 #include "core/store/Schema.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -370,7 +370,8 @@ private:
             return false;
 
         const ShopFormat format = m_request.format;
-        ExportRows query(m_dm, format, m_stagingMark ? *m_stagingMark : m_request.categoryId, m_request.range == 1);
+        ExportRows query(
+            m_dm, format, m_stagingMark ? *m_stagingMark : m_request.categoryId, m_request.range == ItemRange::Checked);
         qint64 total = 0;
         try {
             total = query.open();
@@ -466,13 +467,19 @@ private:
 
 const QStringList &Taobao5ColumnKeys()
 {
-    static const QStringList keys = QStringLiteral(
-        "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,auction_increment,num,"
-        "valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,has_warranty,approve_status,has_showcase,"
-        "list_time,description,cateProps,postage_id,has_discount,modified,upload_fail_msg,picture_status,"
-        "auction_point,picture,video,skuProps,inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,"
-        "navigation_type,user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame")
-                                        .split(QLatin1Char(','));
+    // The key of each column written, as the key line names it.
+    static const QStringList keys = [] {
+        QStringList written;
+        for (const QString &column : ColumnsOfKind(ShopFormat::Taobao5, true)) {
+            for (const KeyCaption &pair : Taobao5KeyLine()) {
+                if (pair.caption == column) {
+                    written << pair.key.toString();
+                    break;
+                }
+            }
+        }
+        return written;
+    }();
     return keys;
 }
 

@@ -12,6 +12,12 @@ class PictureCopier;
 class ProgressSink;
 class TDm;
 
+// Which items of a category an export writes (the list "导出范围").
+enum class ItemRange : int {
+    All = 0,
+    Checked = 1, // only the ticked items
+};
+
 // One call of the CSV writer: which items go into which file, and how.
 struct ExportFileRequest
 {
@@ -20,8 +26,7 @@ struct ExportFileRequest
     ShopFormat format = ShopFormat::Taobao4;
     // 0 stands for all categories.
     qint64 categoryId = 0;
-    // 1: only the checked items; any other value: all items of the category.
-    int range = 0;
+    ItemRange range = ItemRange::All;
     // Common only: descriptions as .htm files beside the CSV file, not inline.
     bool descriptionFiles = false;
     bool exportPictures = false;

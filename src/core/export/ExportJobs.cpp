@@ -20,19 +20,6 @@ namespace shopcsv {
 
 namespace {
 
-bool admits(ExportRange range, int depth)
-{
-    switch (range) {
-    case ExportRange::MainOnly:
-        return depth == 0;
-    case ExportRange::SubOnly:
-        return depth >= 1;
-    case ExportRange::All:
-        break;
-    }
-    return true;
-}
-
 bool standsForTheRun(ExistingFileChoice choice)
 {
     return choice == ExistingFileChoice::OverwriteAll || choice == ExistingFileChoice::MergeAll
@@ -74,7 +61,7 @@ void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 
     const QString &parentName, const QString &folder, int depth)
 {
     const QString part = CategoryFolderName(name);
-    if (admits(options.range, depth) && CategoryHasItems(dm, ShopFormat::Common, categoryId)) {
+    if (RangeAdmits(options.range, depth) && CategoryHasItems(dm, ShopFormat::Common, categoryId)) {
         const QString pictures
             = PictureFolderFor(options.pictureMode, folder, options.givenFolder, part, /*useNameAsIs=*/true);
         QString error;
@@ -82,7 +69,7 @@ void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 
                 QString::number(categoryId), options.exportPictures, &error))
             throw StoreError(error);
     }
-    if (options.range == ExportRange::MainOnly)
+    if (options.range == FolderRange::MainOnly)
         return;
     std::vector<std::unique_ptr<TCategory>> children;
     ListChildCategories(dm, children, categoryId);
@@ -174,7 +161,7 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
             request.filePath = job.filePath;
             request.format = options.format;
             request.categoryId = job.categoryId;
-            request.range = 0;
+            request.range = ItemRange::All;
             request.descriptionFiles = options.descriptionFiles;
             request.exportPictures = job.exportPictures;
             request.targetFolder = job.exportPictures ? job.picturePath : QString();

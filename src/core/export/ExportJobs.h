@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/content/FolderRange.h"
 #include "core/content/PictureFiles.h"
 #include "core/export/ExistingFileChoice.h"
 #include "core/store/CategoryStore.h"
@@ -16,13 +17,6 @@ namespace shopcsv {
 class ProgressSink;
 class TDm;
 
-// Which categories of a listed tree get a file of their own.
-enum class ExportRange : int {
-    All = 0, // the listed categories and every sub-category
-    MainOnly = 1, // the listed categories only
-    SubOnly = 2, // the sub-categories (any depth) only
-};
-
 // The settings of the multi-category export that decide its job list.
 struct ExportJobListOptions
 {
@@ -34,7 +28,7 @@ struct ExportJobListOptions
     PictureFolderMode pictureMode = PictureFolderMode::Same;
     QString givenFolder;
     bool exportPictures = true;
-    ExportRange range = ExportRange::All;
+    FolderRange range = FolderRange::All;
 };
 
 // The list of categories to export never holds a category together with one

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/ExistingFileChoice.h"
+#include "core/export/ExportCsvFile.h"
 #include "core/store/ShopFormat.h"
 
 #include <QString>
@@ -28,8 +29,7 @@ struct SingleExportRequest
     ShopFormat format = ShopFormat::Taobao4;
     // 0 stands for all categories.
     qint64 categoryId = 0;
-    // 0: the category's items; 1: only the checked ones.
-    int range = 0;
+    ItemRange range = ItemRange::All;
     bool descriptionFiles = false;
     bool exportPictures = true;
     // Paipai always uses NamedLikeFile.

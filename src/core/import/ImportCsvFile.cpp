@@ -10,7 +10,7 @@
 #include "core/import/ShopCsvReader.h"
 #include "core/store/ItemRowInsert.h"
 #include "core/store/Schema.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -37,14 +37,6 @@ enum class ValueKind {
     TaobaoDescription, // 宝贝描述: into a description file
     PaipaiDescription, // 商品详情: a text, or a description file to copy
 };
-
-QStringList youaColumns()
-{
-    QStringList columns = ColumnsOfKind(ShopFormat::Paipai, false);
-    columns = columns.mid(0, columns.indexOf(QStringLiteral("商家编码")) + 1);
-    columns << QStringLiteral("版本");
-    return columns;
-}
 
 bool isTaobao(ShopFormat format)
 {
@@ -489,8 +481,6 @@ private:
 
 QStringList ImportColumnsOf(ShopFormat format, bool lacksMarketPrice)
 {
-    if (format == ShopFormat::Youa || static_cast<int>(format) > 4)
-        return youaColumns();
     QStringList columns = ColumnsOfKind(format, false);
     if (format == ShopFormat::Paipai && lacksMarketPrice)
         columns.removeOne(QStringLiteral("市场价格"));

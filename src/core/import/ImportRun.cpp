@@ -37,19 +37,6 @@ QString withoutTrailingSeparators(QString folder)
     return folder;
 }
 
-bool levelAgrees(int level, ImportRange range)
-{
-    switch (range) {
-    case ImportRange::All:
-        return true;
-    case ImportRange::MainOnly:
-        return level == 0;
-    case ImportRange::SubOnly:
-        return level >= 1;
-    }
-    return false;
-}
-
 } // namespace
 
 ImportCheck CheckSingleFileImport(
@@ -159,7 +146,7 @@ using VisitedFolders = QSet<QString>;
 
 bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
     const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
-    ImportRange range, qint64 parentId, const QString &extension, VisitedFolders &visited, QString *error)
+    FolderRange range, qint64 parentId, const QString &extension, VisitedFolders &visited, QString *error)
 {
     const QString real = QFileInfo(folder).canonicalFilePath();
     if (real.isEmpty() || visited.contains(real))
@@ -172,7 +159,7 @@ bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
         for (const QFileInfo &entry : entries) {
             const QString entryName = entry.fileName();
             const bool isFolder = entry.isDir();
-            if ((!isFolder || range == ImportRange::MainOnly) && levelAgrees(level, range)
+            if ((!isFolder || range == FolderRange::MainOnly) && RangeAdmits(range, level)
                 && extensionOf(entryName).compare(extension, Qt::CaseInsensitive) == 0) {
                 const QString csvPath = JoinPath(folder, entryName);
                 const QString pictureFolder = PictureFolderFor(mode, folder, givenFolder, entryName, false);
@@ -185,7 +172,7 @@ bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
                 if (!AddImportJob(dm, csvPath, pictureFolder, name, folderCategoryName, QString::number(id),
                         importPictures, error))
                     return false;
-            } else if (isFolder && range != ImportRange::MainOnly) {
+            } else if (isFolder && range != FolderRange::MainOnly) {
                 if ((!prefix.isEmpty() && !entryName.startsWith(prefix))
                     || (!suffix.isEmpty() && !entryName.endsWith(suffix)))
                     continue;
@@ -216,7 +203,7 @@ bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCat
 
 bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
     const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
-    ImportRange range, qint64 parentId, const QString &extension, QString *error)
+    FolderRange range, qint64 parentId, const QString &extension, QString *error)
 {
     VisitedFolders visited;
     return collectImportFiles(dm, folder, folderCategoryName, prefix, suffix, givenFolder, mode, importPictures, level,

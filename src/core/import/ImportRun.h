@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/content/FolderRange.h"
 #include "core/content/PictureFiles.h"
 #include "core/store/JobLists.h"
 #include "core/store/ShopFormat.h"
@@ -20,15 +21,12 @@ struct ImportTarget
     bool replaceName = false;
 };
 
-// The folder scan's range: 0 all folders, 1 only the chosen folder, 2 only the sub-folders.
-enum class ImportRange : int { All = 0, MainOnly = 1, SubOnly = 2 };
-
 struct FolderImport
 {
     QString folder;
     QString prefix;
     QString suffix;
-    ImportRange range = ImportRange::All;
+    FolderRange range = FolderRange::All;
     bool importPictures = true;
     PictureFolderMode pictureMode = PictureFolderMode::Same;
     QString givenPictureFolder;
@@ -94,7 +92,7 @@ bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &targ
 // files and sub-folders and a job row per file.
 bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
     const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
-    ImportRange range, qint64 parentId, const QString &extension, QString *error);
+    FolderRange range, qint64 parentId, const QString &extension, QString *error);
 
 // Makes the top category of a folder import and fills the job list (ImFile)
 // from a fresh scan. deferred: as for PrepareFileCategory, for the chosen top category.

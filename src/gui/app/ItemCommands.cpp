@@ -3,7 +3,7 @@
 #include "core/store/CategoryStore.h"
 #include "core/store/IdList.h"
 #include "core/store/ItemListModel.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TMainFrm.h"

@@ -1,7 +1,7 @@
 #include "gui/app/ItemGrid.h"
 
 #include "core/store/ItemListModel.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/TDm.h"
 #include "gui/app/ItemFooter.h"
 #include "gui/app/ItemGridColumns.h"

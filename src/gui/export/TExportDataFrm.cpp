@@ -9,7 +9,7 @@
 #include "core/export/SingleExport.h"
 #include "core/store/CategoryTree.h"
 #include "core/store/JobLists.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 #include "gui/app/CategoryTreeRoutines.h"
@@ -468,9 +468,9 @@ void TExportDataFrm::cxButton3Click()
         : ui->rbExDir_ImageDirFix->isChecked()                   ? PictureFolderMode::Fix
                                                                  : PictureFolderMode::Same;
     options.exportPictures = ui->chkExDir_ImageCheck->isChecked();
-    options.range = ui->RgExDir_Range_2->isChecked() ? ExportRange::SubOnly
-        : ui->RgExDir_Range_1->isChecked()           ? ExportRange::MainOnly
-                                                     : ExportRange::All;
+    options.range = ui->RgExDir_Range_2->isChecked() ? FolderRange::SubOnly
+        : ui->RgExDir_Range_1->isChecked()           ? FolderRange::MainOnly
+                                                     : FolderRange::All;
     QString error;
     const bool built = BuildExportJobs(m_dm, ExportCategories(), options, &error);
     m_dm.AdqEx()->select();
@@ -513,7 +513,9 @@ void TExportDataFrm::ExportSingle()
     request.filePath = ui->btnExFile->text();
     request.format = KindOfFormatIndex(ui->cbbExFile_Type->currentIndex());
     request.categoryId = category->ID;
-    request.range = ui->cbbExFile_Range->currentIndex();
+    // The list's second entry is "勾选的数据".
+    request.range
+        = ui->cbbExFile_Range->currentIndex() == int(ItemRange::Checked) ? ItemRange::Checked : ItemRange::All;
     request.descriptionFiles = ui->chkExFile_DescDefine->isChecked();
     request.exportPictures = ui->chkExFile_ImageCheck->isChecked();
     request.pictureFolder = ui->cbbExFile_ImageDir->currentIndex() == int(SinglePictureFolder::Images)

@@ -473,7 +473,7 @@ void TImportDataFrm::cxButton3Click()
     options.folder = ui->btnImDir->text();
     options.prefix = ui->edtImDir_SubPreDef->text();
     options.suffix = ui->edtImDir_SubSufDef->text();
-    options.range = ImportRange(rangeIndex());
+    options.range = FolderRange(rangeIndex());
     options.importPictures = ui->chkImDir_ImageCheck->isChecked();
     options.pictureMode = ui->rbImDir_ImageDirSame->isChecked() ? PictureFolderMode::Same
         : ui->rbImDir_ImageDirFix->isChecked()                  ? PictureFolderMode::Fix
