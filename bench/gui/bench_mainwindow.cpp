@@ -50,8 +50,10 @@ public:
 bool fill(int rows, QString *err)
 {
     TDm dm;
-    if (!BootstrapStore(dm, AppHome::databaseFile(), err))
+    if (const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile()); !setup.ok) {
+        *err = setup.message;
         return false;
+    }
     // The bench's own statements, on the connection.
     const auto exec = [&dm](const QString &statement, QString *error) {
         QSqlQuery query(dm.Adc());

@@ -212,10 +212,9 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
 
     try {
         TDm dm;
-        QString bootstrapError;
-        QString plainError;
-        if (!BootstrapStore(dm, AppHome::databaseFile(), &bootstrapError, &plainError)) {
-            err << plainError << "\n";
+        const StoreSetup store = BootstrapStore(dm, AppHome::databaseFile());
+        if (!store.ok) {
+            err << store.plainMessage << "\n";
             return 1;
         }
         CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };

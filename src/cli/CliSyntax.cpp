@@ -28,7 +28,7 @@ const QStringList ImportFormats = ImportFormatNames();
 const QStringList ExportFormats = ExportFormatNames();
 const QString ImportFormatWords = QStringList(ImportFormats).join(QLatin1Char('|'));
 const QString ExportFormatWords = QStringList(ExportFormats).join(QLatin1Char('|'));
-const QStringList Ranges = { QStringLiteral("all"), QStringLiteral("main"), QStringLiteral("sub") };
+const QString RangeWords = CliRangeNames().join(QLatin1Char('|'));
 
 CliOption importFormat()
 {
@@ -58,7 +58,7 @@ CliOption range(const QString &main, const QString &sub)
     return valued(QStringLiteral("range"), QStringLiteral("RANGE"),
         QStringLiteral("all (the default), main (only ") + main + QStringLiteral(") or sub (only ") + sub
             + QLatin1Char(')'),
-        CliCompletion::Words, Ranges);
+        CliCompletion::Words, CliRangeNames());
 }
 
 CliOption noPictures(const QString &help)
@@ -95,8 +95,8 @@ QList<CliCommand> makeCommands()
     importDir.name = QStringLiteral("import-dir");
     importDir.summary = QStringLiteral("import every shop CSV file below a folder, one category per file");
     importDir.synopsis = { QStringLiteral("DIR"),
-        QStringLiteral("--format ") + ImportFormatWords
-            + QStringLiteral(" [--into ID [--rename]] [--range all|main|sub]"),
+        QStringLiteral("--format ") + ImportFormatWords + QStringLiteral(" [--into ID [--rename]] [--range ")
+            + RangeWords + QLatin1Char(']'),
         QStringLiteral("[--prefix P] [--suffix S] [--pictures same|images|DIR | --no-pictures]") };
     importDir.arguments = { { QStringLiteral("DIR"),
         QStringLiteral("the folder; its sub-folders become sub-categories"), CliCompletion::Directory } };
@@ -148,7 +148,7 @@ QList<CliCommand> makeCommands()
     exportDir.summary = QStringLiteral("export categories below a folder, one file per category");
     exportDir.synopsis = { QStringLiteral("DIR"),
         QStringLiteral("--format ") + ExportFormatWords + QStringLiteral(" --category ID [--category ID ...]"),
-        QStringLiteral("[--range all|main|sub] [--prefix P] [--suffix S] [--desc-files]"),
+        QStringLiteral("[--range ") + RangeWords + QStringLiteral("] [--prefix P] [--suffix S] [--desc-files]"),
         QStringLiteral("[--pictures same|images|DIR | --no-pictures] [--existing overwrite|merge|skip]") };
     exportDir.arguments
         = { { QStringLiteral("DIR"), QStringLiteral("the folder the files go into"), CliCompletion::Directory } };
@@ -341,6 +341,21 @@ QString valueCases(const QList<CliOption> &options, const QString &indent)
 }
 
 } // namespace
+
+const QStringList &CliRangeNames()
+{
+    // In the order of FolderRange's values.
+    static const QStringList names = { QStringLiteral("all"), QStringLiteral("main"), QStringLiteral("sub") };
+    return names;
+}
+
+std::optional<FolderRange> CliRangeNamed(const QString &word)
+{
+    const qsizetype index = CliRangeNames().indexOf(word);
+    if (index < 0)
+        return std::nullopt;
+    return FolderRange(index);
+}
 
 QString CliChoices(const QStringList &words)
 {

@@ -41,9 +41,9 @@ bool execOn(TDm &dm, const QString &statement, QString *err)
 
 TestStore::TestStore()
 {
-    QString err;
-    if (!BootstrapStore(dm, AppHome::databaseFile(), &err))
-        QTest::qFail(qPrintable(err), __FILE__, __LINE__);
+    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    if (!setup.ok)
+        QTest::qFail(qPrintable(setup.message), __FILE__, __LINE__);
 }
 
 void TestStore::exec(const QString &statement, const QVariantList &values)

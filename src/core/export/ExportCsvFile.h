@@ -58,9 +58,6 @@ struct ExportFileRequest
 bool ExportCsvFile(
     TDm &dm, const ExportFileRequest &request, ProgressSink *progress, QString *error, PictureCopier *copier = nullptr);
 
-// The English keys of the Taobao 5 key line, in file order.
-const QStringList &Taobao5ColumnKeys();
-
 // The folder named like the CSV file, beside it: it receives the description
 // files of an export without pictures.
 QString FolderNamedLikeFile(const QString &filePath);

@@ -136,8 +136,11 @@ public:
 
     ~RowImporter()
     {
-        if (m_inTransaction)
-            m_dm.commitWrite(nullptr);
+        if (!m_inTransaction)
+            return;
+        try {
+            m_dm.commitWrite();
+        } catch (const StoreError &) { }
     }
 
     // Prepares the insert for the format's columns; throws StoreError.
@@ -224,11 +227,12 @@ public:
         if (!m_inTransaction)
             return;
         m_inTransaction = false;
-        QString error;
-        if (!m_dm.commitWrite(&error)) {
+        try {
+            m_dm.commitWrite();
+        } catch (const StoreError &) {
             // The batch is rolled back: its description files name no row.
             removeFiles(m_batchFiles);
-            throw StoreError(error);
+            throw;
         }
         m_batchFiles.clear();
         FaultPoint("import-batch-committed");
@@ -402,9 +406,7 @@ private:
         if (m_row.at(m_tickColumn).isNull())
             m_row[m_tickColumn] = 0;
         if (!m_inTransaction) {
-            QString error;
-            if (!m_dm.beginWrite(m_waiting, &error))
-                throw StoreError(error);
+            m_dm.beginWrite(m_waiting);
             m_inTransaction = true;
             m_rowsInTransaction = 0;
         }
@@ -487,27 +489,28 @@ QStringList ImportColumnsOf(ShopFormat format, bool lacksMarketPrice)
     return columns;
 }
 
-bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ProgressSink *progress,
-    const PictureImport &pictures, ShopFormat &format, QString *error, PictureCopier *copier)
+ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ShopFormat format,
+    ProgressSink *progress, const PictureImport &pictures, PictureCopier *copier)
 {
     ProgressReport report(progress);
     ShopCsvReader reader;
-    if (!reader.open(filePath, format, error))
-        return false;
+    QString error;
+    if (!reader.open(filePath, format, &error))
+        return ImportOutcome::failed(error, reader.format(), { categoryId });
 
     PictureCopier ownCopier;
     RowImporter rows(dm, filePath, categoryId, pictures, copier ? *copier : ownCopier, progress);
     try {
-        rows.open(format, reader.lacksMarketPrice());
+        rows.open(reader.format(), reader.lacksMarketPrice());
         ShopCsvLine line;
         for (;;) {
-            const ShopCsvReader::Next next = reader.next(&line, error);
+            const ShopCsvReader::Next next = reader.next(&line, &error);
             if (next == ShopCsvReader::Next::Failed) {
                 // A complete record before the failing one is kept, as when a later record is refused.
                 if (reader.nextLineStartsRecord())
                     rows.storePending();
                 rows.fail();
-                return false;
+                return ImportOutcome::failed(error, reader.format(), { categoryId });
             }
             if (next == ShopCsvReader::Next::End)
                 break;
@@ -519,15 +522,15 @@ bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, Progress
         }
         rows.finish();
     } catch (const StoreError &e) {
-        *error = ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message());
+        error = ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message());
         try {
             rows.fail();
         } catch (const StoreError &) { }
         reader.close();
-        return false;
+        return ImportOutcome::failed(error, reader.format(), { categoryId });
     }
     reader.close();
-    return true;
+    return ImportOutcome::done(reader.format(), { categoryId });
 }
 
 } // namespace shopcsv

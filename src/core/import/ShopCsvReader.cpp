@@ -137,23 +137,50 @@ QString ShopCsvReader::programNameOf(ShopFormat format)
     return FormatSpec(format).programName.toString();
 }
 
-QString ShopCsvReader::startOf(const QString &path)
+std::optional<ShopFormat> DetectShopFormat(QIODevice &device)
 {
-    ShopCsvReader reader;
-    reader.m_path = path;
-    reader.m_ownFile = std::make_unique<QFile>(path);
-    if (!reader.m_ownFile->open(QIODevice::ReadOnly))
-        return QString();
-    reader.m_device = reader.m_ownFile.get();
-    reader.m_state = State::Reading;
-    if (!reader.readFirstChunk(ShopFormat::Youa, nullptr))
-        return QString();
-    return reader.m_text;
+    return ShopCsvReader::detectFormat(device);
 }
 
-bool ShopCsvReader::open(const QString &path, ShopFormat &format, QString *error)
+std::optional<ShopFormat> ShopCsvReader::detectFormat(QIODevice &device)
+{
+    ShopCsvReader reader;
+    reader.m_device = &device;
+    if (!device.isOpen()) {
+        reader.m_openedDevice = device.open(QIODevice::ReadOnly);
+        if (!reader.m_openedDevice)
+            return std::nullopt;
+    }
+    reader.m_state = State::Reading;
+    if (!device.isReadable() || !reader.readFirstChunk(ShopFormat::Youa, nullptr))
+        return std::nullopt;
+    const QString &text = reader.m_text;
+    std::optional<ShopFormat> found;
+    qsizetype foundAt = text.size();
+    for (const ShopFormat format : ShopFormats()) {
+        const ShopFormatSpec &spec = FormatSpec(format);
+        if (spec.importName.isEmpty() || spec.captionMarker.isEmpty())
+            continue;
+        const qsizetype at = text.indexOf(spec.captionMarker);
+        if (at >= 0 && at < foundAt) {
+            found = format;
+            foundAt = at;
+        }
+    }
+    if (found)
+        return found;
+    // Captions garbled by a Windows of another language: the key line still tells.
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        if (isTaobao5KeyLine(line.trimmed()))
+            return ShopFormat::Taobao4;
+    }
+    return std::nullopt;
+}
+
+bool ShopCsvReader::open(const QString &path, ShopFormat format, QString *error)
 {
     reset();
+    m_format = format;
     m_path = path;
     m_ownFile = std::make_unique<QFile>(path);
     if (!m_ownFile->open(QIODevice::ReadOnly)) {
@@ -161,12 +188,13 @@ bool ShopCsvReader::open(const QString &path, ShopFormat &format, QString *error
         return false;
     }
     m_device = m_ownFile.get();
-    return start(format, error);
+    return start(error);
 }
 
-bool ShopCsvReader::open(QIODevice *device, const QString &pathForMessages, ShopFormat &format, QString *error)
+bool ShopCsvReader::open(QIODevice *device, const QString &pathForMessages, ShopFormat format, QString *error)
 {
     reset();
+    m_format = format;
     m_path = pathForMessages;
     m_device = device;
     if (!device->isOpen()) {
@@ -180,14 +208,13 @@ bool ShopCsvReader::open(QIODevice *device, const QString &pathForMessages, Shop
         fail(openFailureMessage(pathForMessages, device->errorString()), error);
         return false;
     }
-    return start(format, error);
+    return start(error);
 }
 
-bool ShopCsvReader::start(ShopFormat &format, QString *error)
+bool ShopCsvReader::start(QString *error)
 {
-    m_format = format;
     m_state = State::Reading;
-    return readFirstChunk(format, error) && readHeader(format, error);
+    return readFirstChunk(m_format, error) && readHeader(error);
 }
 
 // The byte-order mark chooses the encoding; the first chunk after it is read whole.
@@ -237,7 +264,7 @@ bool ShopCsvReader::readFirstChunk(ShopFormat format, QString *error)
     return true;
 }
 
-bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
+bool ShopCsvReader::readHeader(QString *error)
 {
     // The header comes from the first chunk, read on while a header line runs
     // past it (a caption line of many long captions).
@@ -289,7 +316,6 @@ bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
     if (isTaobao(m_format)) {
         if (caption.contains(u"version")) {
             m_format = ShopFormat::Taobao5;
-            format = m_format;
             const QString keys = takeLine();
             caption = takeLine();
             if (!caption.contains(FormatSpec(m_format).captionMarker) && isTaobao5KeyLine(keys))

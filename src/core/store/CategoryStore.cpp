@@ -108,9 +108,7 @@ void DeleteCategoryItems(TDm &dm, const QString &idList)
     for (const QString &table : ItemTables())
         Sql::execOrThrow(dm,
             QStringLiteral("Delete From ") + table + QStringLiteral("  Where cId in (") + idList + QLatin1Char(')'));
-    QString err;
-    if (!transaction.commit(&err))
-        throw StoreError(err);
+    transaction.commit();
 }
 
 void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId)
@@ -120,9 +118,7 @@ void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId)
         Sql::execOrThrow(dm,
             QStringLiteral("Update ") + table + QStringLiteral(" Set cID=") + QString::number(toId)
                 + QStringLiteral(" Where cID=") + QString::number(fromId));
-    QString err;
-    if (!transaction.commit(&err))
-        throw StoreError(err);
+    transaction.commit();
 }
 
 void DeleteCategories(TDm &dm, const QString &idList)
@@ -131,9 +127,7 @@ void DeleteCategories(TDm &dm, const QString &idList)
     StoreTransaction transaction(dm);
     DeleteCategoryItems(dm, idList);
     Sql::execOrThrow(dm, QStringLiteral("Delete From category Where cID in (") + idList + QLatin1Char(')'));
-    QString err;
-    if (!transaction.commit(&err))
-        throw StoreError(err);
+    transaction.commit();
 }
 
 QString GetDescendantIds(TDm &dm, const QString &idText)

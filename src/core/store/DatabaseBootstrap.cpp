@@ -90,9 +90,9 @@ bool openDatabaseFile(TDm &dm, const QString &fileName, Failure *failure)
 
 bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
 {
-    QList<bool> exists;
-    QString detail;
-    CheckTables(dm, names, &detail, &exists);
+    const TableCheck check = CheckTables(dm, names);
+    const QList<bool> &exists = check.exists;
+    QString detail = check.setup.message;
     if (detail.isEmpty() && exists.size() != names.size())
         detail = QStringLiteral("获取表格的数量跟实际的数量不一致");
 
@@ -132,31 +132,32 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
     return true;
 }
 
-bool report(bool ok, const Failure &failure, QString *err)
+StoreSetup report(bool ok, const Failure &failure)
 {
-    if (!ok)
-        *err = ComposeFatalMessage(failure.headline, failure.detail);
-    return ok;
+    if (ok)
+        return {};
+    return { false, ComposeFatalMessage(failure.headline, failure.detail),
+        failure.headline + QLatin1Char('\n') + failure.detail };
 }
 
 } // namespace
 
-bool CreateDatabase(const QString &fileName, QString *err)
+StoreSetup CreateDatabase(const QString &fileName)
 {
     Failure failure;
-    return report(createDatabaseFile(fileName, &failure), failure, err);
+    return report(createDatabaseFile(fileName, &failure), failure);
 }
 
-bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err)
+StoreSetup ConnectDatabase(const QString &connectionString, TDm &dm)
 {
-    err->clear();
     QSqlDatabase db = dm.Adc();
     if (db.isOpen())
         db.close();
     QString resolved;
-    if (!ResolveConnectionText(connectionString, &resolved, err))
-        return false;
-    return connectFile(dm, DataSourceOf(resolved), err);
+    QString error;
+    if (!ResolveConnectionText(connectionString, &resolved, &error) || !connectFile(dm, DataSourceOf(resolved), &error))
+        return { false, error, error };
+    return {};
 }
 
 namespace {
@@ -189,56 +190,52 @@ bool connectFile(TDm &dm, const QString &source, QString *err)
 
 } // namespace
 
-bool OpenDatabase(TDm &dm, const QString &fileName, QString *err)
+StoreSetup OpenDatabase(TDm &dm, const QString &fileName)
 {
     Failure failure;
-    return report(openDatabaseFile(dm, fileName, &failure), failure, err);
+    return report(openDatabaseFile(dm, fileName, &failure), failure);
 }
 
-bool GetTableList(QStringList *names, QString *err)
+QStringList GetTableList()
 {
-    Q_UNUSED(err);
-    names->clear();
+    QStringList names;
     for (const TableSchema &table : RequiredTables())
-        names->append(table.name);
-    return true;
+        names.append(table.name);
+    return names;
 }
 
-void CheckTables(TDm &dm, const QStringList &names, QString *err, QList<bool> *exists)
+TableCheck CheckTables(TDm &dm, const QStringList &names)
 {
-    err->clear();
+    TableCheck check;
     QSqlDatabase db = dm.Adc();
     if (!db.isOpen()) {
-        *err = QStringLiteral("the database is not open");
-        return;
+        const QString error = QStringLiteral("the database is not open");
+        check.setup = { false, error, error };
+        return check;
     }
     const QStringList present = dm.dialect().tableNames(db);
     if (db.lastError().isValid()) {
-        *err = TDm::errorText(db.lastError());
-        return;
+        const QString error = TDm::errorText(db.lastError());
+        check.setup = { false, error, error };
+        return check;
     }
-    exists->clear();
     for (const QString &name : names)
-        exists->append(present.contains(name, Qt::CaseInsensitive));
+        check.exists.append(present.contains(name, Qt::CaseInsensitive));
+    return check;
 }
 
-bool CreateMissingTables(TDm &dm, const QStringList &names, QString *err)
+StoreSetup CreateMissingTables(TDm &dm, const QStringList &names)
 {
-    err->clear();
     Failure failure;
-    return report(createMissingTables(dm, names, &failure), failure, err);
+    return report(createMissingTables(dm, names, &failure), failure);
 }
 
-bool BootstrapStore(TDm &dm, const QString &fileName, QString *err, QString *plainErr)
+StoreSetup BootstrapStore(TDm &dm, const QString &fileName)
 {
     Failure failure;
-    QStringList names;
     const bool ok = (QFileInfo::exists(fileName) || createDatabaseFile(fileName, &failure))
-        && openDatabaseFile(dm, fileName, &failure) && GetTableList(&names, err)
-        && createMissingTables(dm, names, &failure);
-    if (!ok && plainErr)
-        *plainErr = failure.headline + QLatin1Char('\n') + failure.detail;
-    return report(ok, failure, err);
+        && openDatabaseFile(dm, fileName, &failure) && createMissingTables(dm, GetTableList(), &failure);
+    return report(ok, failure);
 }
 
 } // namespace shopcsv

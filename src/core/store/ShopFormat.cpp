@@ -70,13 +70,14 @@ const QList<ShopFormatSpec> &specs()
 {
     static const QList<ShopFormatSpec> table = {
         { ShopFormat::Common, u"BaseData", u"bID", u"商品名称", CommonView, commonColumns, commonColumns, u"", u"", u"",
-            u"", u"common", u"通用格式", 3, commonGrid },
+            u"", u"common", u"通用格式", 3, commonGrid, false, true },
         { ShopFormat::Taobao4, u"BabyData", u"ID", u"宝贝名称", TaobaoView, taobao4Columns, taobao4ExportColumns,
             u"宝贝名称", u"", u"“4.X系列的淘宝助理”", u"taobao", u"taobao4", u"淘宝助理4.X格式", 0, taobaoGrid },
         { ShopFormat::Taobao5, u"BabyNewData", u"bID", u"宝贝名称", 0, taobao5Columns, taobao5ExportColumns,
             u"宝贝名称", u"食品专项", u"“5.X系列的淘宝助理”", u"", u"taobao5", u"淘宝助理5.X格式", 1, u"" },
         { ShopFormat::Paipai, u"PPData", u"pID", u"商品名称", PaipaiView, paipaiColumns, paipaiColumns, u"商品名称",
-            u"7天免邮包退", u"“最新版本的拍拍助理”", u"paipai", u"paipai", u"拍拍助理格式", 2, paipaiGrid },
+            u"7天免邮包退", u"“最新版本的拍拍助理”", u"paipai", u"paipai", u"拍拍助理格式", 2, paipaiGrid, true,
+            false },
         { ShopFormat::Youa, u"YaData", u"ID", u"宝贝名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
             -1, u"" },
         { ShopFormat::Youa, u"YaData", u"bID", u"商品名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",

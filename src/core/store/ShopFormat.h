@@ -49,6 +49,11 @@ struct ShopFormatSpec
     QStringView label; // the entry of the export dialog's format lists; empty for none
     int listPosition; // the entry's position in those lists; -1 for none
     QStringView gridColumns; // the grid view's columns: "header[=field][:width]" joined by ","
+    // An export puts the pictures only into the folder named like the file:
+    // the program finds them nowhere else.
+    bool picturesNamedLikeFile = false;
+    // An export may write the descriptions as files beside the CSV file.
+    bool offersDescriptionFiles = false;
 };
 
 // The description of a format; a code above Youa gets the description of

@@ -3,6 +3,7 @@
 #include "core/store/CategoryStore.h"
 #include "core/store/FormatCopies.h"
 #include "core/store/ItemOperations.h"
+#include "core/store/StoreError.h"
 #include "gui/app/ItemCommands.h"
 #include "gui/app/TMainFrm.h"
 
@@ -20,7 +21,11 @@ void BrowseCommands::BrowseAs(ShopFormat format, int viewType, GridLevel level)
         return;
     if (!CategoryHasItems(m_window.dm(), format, category->ID)) {
         // A failed copy leaves its text in LastStoreError; the view is switched all the same.
-        CopyFromCommonTable(m_window.dm(), format, QString::number(category->ID), &m_window.LastStoreError);
+        try {
+            CopyFromCommonTable(m_window.dm(), format, QString::number(category->ID));
+        } catch (const StoreError &e) {
+            m_window.LastStoreError = e.message();
+        }
         m_items.RefreshCurrentItems();
     }
     category->TypeID = viewType;

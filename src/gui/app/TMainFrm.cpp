@@ -304,23 +304,10 @@ bool TMainFrm::FormCreate()
     setWindowTitle(ComposeTitle());
     buildTrayIcon();
 
-    const QString fileName = AppHome::databaseFile();
-    bool ok = true;
-    if (!QFileInfo::exists(fileName))
-        ok = CreateDatabase(fileName, &LastStoreError);
-    if (StopOnStoreError(ok))
+    const StoreSetup store = BootstrapStore(m_dm, AppHome::databaseFile());
+    LastStoreError = store.message;
+    if (StopOnStoreError(store.ok))
         return false;
-    if (ok) {
-        ok = OpenDatabase(m_dm, fileName, &LastStoreError);
-        if (StopOnStoreError(ok))
-            return false;
-    }
-    if (ok) {
-        QStringList names;
-        ok = GetTableList(&names, &LastStoreError) && CreateMissingTables(m_dm, names, &LastStoreError);
-        if (StopOnStoreError(ok))
-            return false;
-    }
 
     if (StopOnSettingsError(m_settings.LoadSettings(AllGroups)))
         return false;

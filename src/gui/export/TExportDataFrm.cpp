@@ -41,10 +41,6 @@ namespace shopcsv {
 
 namespace {
 
-// Positions in the format lists.
-constexpr int PaipaiEntry = 2;
-constexpr int CommonEntry = 3;
-
 const QString crlf = QStringLiteral("\r\n");
 
 // An entry of the list "需要导出的分类": it keeps the tree node's category record.
@@ -373,11 +369,13 @@ void TExportDataFrm::StoreSettings()
 
 void TExportDataFrm::UpdateDependentControls()
 {
-    ui->chkExFile_DescDefine->setEnabled(ui->cbbExFile_Type->currentIndex() == CommonEntry);
-    ui->chkExDir_DescDefine->setEnabled(ui->cbbExDir_Type->currentIndex() == CommonEntry);
+    const ShopFormatSpec &fileFormat = FormatSpec(KindOfFormatIndex(ui->cbbExFile_Type->currentIndex()));
+    const ShopFormatSpec &folderFormat = FormatSpec(KindOfFormatIndex(ui->cbbExDir_Type->currentIndex()));
+    ui->chkExFile_DescDefine->setEnabled(fileFormat.offersDescriptionFiles);
+    ui->chkExDir_DescDefine->setEnabled(folderFormat.offersDescriptionFiles);
 
     // Paipai finds its pictures only in the folder named like the file.
-    if (ui->cbbExFile_Type->currentIndex() == PaipaiEntry) {
+    if (fileFormat.picturesNamedLikeFile) {
         ui->cbbExFile_ImageDir->setCurrentIndex(int(SinglePictureFolder::NamedLikeFile));
         ui->cbbExFile_ImageDir->setEnabled(false);
     } else {
@@ -386,7 +384,7 @@ void TExportDataFrm::UpdateDependentControls()
 
     const QList<QRadioButton *> modes
         = { ui->rbExDir_ImageDirSame, ui->rbExDir_ImageDirFix, ui->rbExDir_ImageDirGiven };
-    const bool paipai = ui->cbbExDir_Type->currentIndex() == PaipaiEntry;
+    const bool paipai = folderFormat.picturesNamedLikeFile;
     if (paipai)
         ui->rbExDir_ImageDirSame->setChecked(true);
     for (QRadioButton *mode : modes)
@@ -460,6 +458,7 @@ void TExportDataFrm::btnDelCatClick()
 void TExportDataFrm::cxButton3Click()
 {
     ExportJobListOptions options;
+    options.format = KindOfFormatIndex(ui->cbbExDir_Type->currentIndex());
     options.exportFolder = ui->btnExDir->text();
     options.prefix = ui->edtExDir_SubPreDef->text();
     options.suffix = ui->edtExDir_SubSufDef->text();
@@ -471,16 +470,18 @@ void TExportDataFrm::cxButton3Click()
     options.range = ui->RgExDir_Range_2->isChecked() ? FolderRange::SubOnly
         : ui->RgExDir_Range_1->isChecked()           ? FolderRange::MainOnly
                                                      : FolderRange::All;
-    QString error;
-    const bool built = BuildExportJobs(m_dm, ExportCategories(), options, &error);
+    const ExportJobListOutcome built = BuildExportJobs(m_dm, ExportCategories(), options);
     m_dm.AdqEx()->select();
-    if (!built)
-        m_prompts.information(this, windowTitle(), QStringLiteral("查询导出文件失败，原因：") + error);
+    if (!built.built)
+        m_prompts.information(this, windowTitle(), QStringLiteral("查询导出文件失败，原因：") + built.message);
 }
 
 void TExportDataFrm::cxButton4Click()
 {
-    ClearExportJobs(m_dm, nullptr);
+    // A list that cannot be emptied shows what it holds.
+    try {
+        ClearExportJobs(m_dm);
+    } catch (const StoreError &) { }
     m_dm.AdqEx()->select();
 }
 
@@ -529,8 +530,8 @@ void TExportDataFrm::ExportSingle()
         progress.setWindowTitle(ProgressCaption(TransferDirection::Export));
         ShowingSink sink(progress, progress.sink());
         // "是" replaces the file once the new one is complete; "否" appends to it.
-        const auto askExisting = [this](const QString &question) {
-            switch (m_prompts.ask(this, windowTitle(), question,
+        const auto askExisting = [this](const ExistingFile &) {
+            switch (m_prompts.ask(this, windowTitle(), ExistingSingleFileQuestion(),
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, UserPrompts::Icon::Information)) {
             case QMessageBox::Yes:
                 return ExistingFileChoice::Overwrite;
@@ -585,7 +586,10 @@ void TExportDataFrm::ExportMany()
         progress.setWindowTitle(ProgressCaption(TransferDirection::Export));
         progress.show();
         result = RunExportJobs(
-            m_dm, options, [this](const QString &question) { return m_prompts.existingFileChoice(this, question); },
+            m_dm, options,
+            [this](const ExistingFile &file) {
+                return m_prompts.existingFileChoice(this, ExistingExportFileQuestion(file.path));
+            },
             [this](const ExportJob &, const QString &error) {
                 return m_prompts.askYesNo(this, windowTitle(),
                     failureText(error, crlf + crlf + QStringLiteral("是否继续导出？") + crlf + crlf + crlf));

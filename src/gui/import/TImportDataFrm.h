@@ -63,15 +63,11 @@ private:
     void cxButton3Click(); // scan the folder into the job list
     void cxButton4Click(); // clear the job list
 
+    // The first page's choices.
+    ImportFileRequest fileRequest() const;
     bool checkSingleFile();
-    bool importSingleFile(QString *error);
-    bool importJobList(QString *error);
-    // The top categories of the job list's rows, in row order: what a job-list
-    // import made, also when the list comes from an earlier session.
-    QList<qint64> jobListCategories();
-    // Shows each category with its descendants and rebuilds their common rows
-    // (FinishImport); the format is left as the last one gave it back.
-    bool finishImport(const QList<qint64> &categories, QString *error);
+    ImportOutcome importSingleFile();
+    ImportOutcome importJobList();
     void requeryJobs();
 
     void showFailure(const QString &operation, const QString &reason);
@@ -86,8 +82,6 @@ private:
     JobGridModel *m_jobs = nullptr;
     ShopFormat m_format = ShopFormat::Taobao4;
     qint64 m_categoryId = 0;
-    // The chosen category's new name and path, written with the final steps.
-    CategoryUpdate m_categoryUpdate;
     bool m_running = false;
 };
 

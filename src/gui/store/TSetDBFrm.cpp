@@ -106,12 +106,12 @@ void TSetDBFrm::btnConnectClick()
     if (!m_prompts.askYesNo(this, windowTitle(), QStringLiteral("重新连接将会刷新主界面数据，是否继续？")))
         return;
     const QString text = ui->rbConnStr->isChecked() ? ui->btnConnStr->text() : ui->btnConnFile->text();
-    QString error;
-    if (!ConnectDatabase(text, m_dm, &error)) {
+    const StoreSetup connected = ConnectDatabase(text, m_dm);
+    if (!connected.ok) {
         if (m_connectionLost)
             m_connectionLost();
-        m_prompts.information(
-            this, windowTitle(), QStringLiteral("数据库连接失败，原因: ") + error + QStringLiteral("\r\n请重新配置！"));
+        m_prompts.information(this, windowTitle(),
+            QStringLiteral("数据库连接失败，原因: ") + connected.message + QStringLiteral("\r\n请重新配置！"));
         return;
     }
     m_prompts.information(this, windowTitle(), QStringLiteral("数据库连接成功，界面数据将重新打开！"));
