@@ -228,6 +228,7 @@ public:
             return;
         m_inTransaction = false;
         try {
+            m_insert->flush();
             m_dm.commitWrite();
         } catch (const StoreError &) {
             // The batch is rolled back: its description files name no row.

@@ -3,6 +3,7 @@
 #include "core/store/IdList.h"
 #include "core/store/Schema.h"
 #include "core/store/Sql.h"
+#include "core/store/SqliteNative.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -357,6 +358,20 @@ void shiftPictureFlags(
     }
 }
 
+// The copy's 新图片 shifted by a function of the engine, where it has one;
+// false when the copied rows are to be rewritten afterwards.
+bool shiftInCopy(const TDm &dm, PictureFlagShift shift, ColumnMap *columns)
+{
+    const QString shifted = PictureFlagShiftExpression(dm, shift, QStringLiteral("新图片"));
+    if (shifted.isEmpty())
+        return false;
+    for (auto &[name, value] : *columns) {
+        if (name == u"新图片")
+            value = shifted;
+    }
+    return true;
+}
+
 // Runs body in one transaction (or as part of the caller's).
 template<typename Body> void inTransaction(TDm &dm, Body body)
 {
@@ -427,13 +442,25 @@ void MoveStagingToBabyData(TDm &dm, const QString &idList)
     requireIdList(idList);
     try {
         inTransaction(dm, [&] {
-            const qint64 before = highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
-            Sql::execOrThrow(dm,
-                copyStatement(dm.dialect(), QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
-                    QStringLiteral("BabyNewData"), idList));
-            Sql::execOrThrow(dm, QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')'));
             // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
-            shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4);
+            ColumnMap columns = taobao4FromTaobao5(dm.dialect());
+            const bool shiftedOnTheWay = shiftInCopy(dm, PictureFlagShift::ToTaobao4, &columns);
+            const qint64 before = shiftedOnTheWay ? 0 : highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
+            Sql::execOrThrow(dm,
+                copyStatement(
+                    dm.dialect(), QStringLiteral("BabyData"), columns, QStringLiteral("BabyNewData"), idList));
+            // The whole table when it holds only these rows: SQLite then drops
+            // its pages at once instead of row by row. Asked under the write
+            // lock, so no other job's rows are there.
+            const bool othersStaged = Sql::scalar(dm,
+                QStringLiteral("select 1 from BabyNewData where cID is null or cID not in (") + idList
+                    + QStringLiteral(") limit 1"))
+                                          .isValid();
+            Sql::execOrThrow(dm,
+                othersStaged ? QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')')
+                             : QStringLiteral("Delete From BabyNewData"));
+            if (!shiftedOnTheWay)
+                shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4);
         });
     } catch (const StoreError &e) {
         throw StoreError(e.message() + QStringLiteral("\r\n") + Sql::lastStatement(dm));
@@ -456,10 +483,12 @@ void CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark)
             value = markText;
     }
     inTransaction(dm, [&] {
-        const qint64 before = highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
+        const bool shiftedOnTheWay = shiftInCopy(dm, PictureFlagShift::ToTaobao5, &columns);
+        const qint64 before = shiftedOnTheWay ? 0 : highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
         Sql::execOrThrow(dm,
             copyStatement(dm.dialect(), QStringLiteral("BabyNewData"), columns, QStringLiteral("BabyData"), idList));
-        shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, markText, ShiftPictureFlagsToTaobao5);
+        if (!shiftedOnTheWay)
+            shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, markText, ShiftPictureFlagsToTaobao5);
     });
 }
 
