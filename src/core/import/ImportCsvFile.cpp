@@ -1,25 +1,25 @@
 #include "core/import/ImportCsvFile.h"
 
 #include "core/config/FaultPoint.h"
-#include "core/config/PathUtils.h"
 #include "core/config/ProgressSink.h"
-#include "core/content/DescriptionFiles.h"
 #include "core/content/PictureCopier.h"
-#include "core/content/PictureFiles.h"
-#include "core/import/CsvText.h"
+#include "core/import/RowBuilder.h"
 #include "core/import/ShopCsvReader.h"
+#include "core/store/FormatCopies.h"
 #include "core/store/ItemRowInsert.h"
-#include "core/store/Schema.h"
 #include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
 #include <QFile>
-#include <QLocale>
 
-#include <charconv>
-#include <cmath>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace shopcsv {
 
@@ -28,198 +28,253 @@ namespace {
 // Rows are committed in batches: fast, and a failure keeps what was stored.
 constexpr int RowsPerTransaction = 4000;
 
-enum class ValueKind {
-    Integer,
-    Decimal,
-    Text,
-    ShopCategories, // 店铺类目: ",a,b,"
-    Properties, // 宝贝属性: "...;"
-    TaobaoDescription, // 宝贝描述: into a description file
-    PaipaiDescription, // 商品详情: a text, or a description file to copy
+// Rows that may wait between the two sides: the reading side runs ahead by
+// this much at most, so memory stays flat however long the file is.
+constexpr qsizetype RowsInFlight = 512;
+
+void removeFiles(const QStringList &files)
+{
+    for (const QString &file : files)
+        QFile::remove(file);
+}
+
+// What the reading side hands over after a line: the row that became
+// complete (if any) and the progress to show after it.
+struct Handed
+{
+    ReadyRow row; // no values: none
+    qint64 recordsStarted = 0; // the reader's count: the number a failure of the row shows
+    qint64 progress = 0; // the position to report after the row; 0: none
 };
 
-bool isTaobao(ShopFormat format)
+// How the reading side ended.
+struct ReadEnd
 {
-    return format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5;
-}
+    enum class Kind { Reading, Done, ReaderFailed, RowFailed };
+    Kind kind = Kind::Reading;
+    QString message; // the reader's message, or the whole row failure message
+    qint64 recordsStarted = 0;
+};
 
-// The nearest integer, a half going to the even neighbour.
-std::optional<qint64> roundHalfEven(double value)
-{
-    const double rounded = std::nearbyint(value); // the default rounding mode is to nearest, ties to even
-    // -2^63 is the least 64-bit integer; 2^63 is one past the greatest.
-    if (!std::isfinite(rounded) || rounded < -9223372036854775808.0 || rounded >= 9223372036854775808.0)
-        return std::nullopt;
-    return qint64(rounded);
-}
-
-enum class IntegerText { NotInteger, Integer, OutOfRange };
-
-// Integer text ("12", "-3", "+7") read exactly, as a double holds only 53
-// bits: 9007199254740993 stays itself.
-IntegerText readInteger(QStringView text, qint64 *value)
-{
-    text = text.trimmed();
-    if (text.startsWith(u'+'))
-        text = text.mid(1);
-    if (text.isEmpty() || text == u"-")
-        return IntegerText::NotInteger;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (!((u >= u'0' && u <= u'9') || (u == u'-' && i == 0)))
-            return IntegerText::NotInteger;
-    }
-    char digits[32];
-    if (text.size() >= qsizetype(sizeof digits))
-        return IntegerText::OutOfRange;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        digits[i] = char(text[i].unicode());
-    const qsizetype n = text.size();
-    const auto [end, failed] = std::from_chars(digits, digits + n, *value);
-    if (failed == std::errc::result_out_of_range)
-        return IntegerText::OutOfRange;
-    return failed == std::errc() && end == digits + n ? IntegerText::Integer : IntegerText::NotInteger;
-}
-
-// Shop files write numbers with "." whatever the machine's locale.
-std::optional<double> readNumber(QStringView text)
-{
-    text = text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    // The plain forms ("12", "-3.50") directly; QLocale takes ~2,000
-    // instructions a number, and a row holds twenty of them.
-    char plain[32];
-    if (text.size() < qsizetype(sizeof plain)) {
-        qsizetype n = 0;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-'))
-                break;
-            plain[n++] = char(u);
-        }
-        double value = 0;
-        if (n == text.size()) {
-            const auto [end, failed] = std::from_chars(plain, plain + n, value);
-            if (failed == std::errc() && end == plain + n)
-                return value;
-        }
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// A text column holds the empty text, never null, for an empty value or a
-// description file that could not be copied (a null QString binds as null).
-QString emptyNotNull(QString text)
-{
-    if (text.isNull())
-        text = QLatin1String("");
-    return text;
-}
-
-class RowImporter
+// Hands rows from the thread that reads the file (and writes the description
+// files and copies the pictures) to the one that stores them, in order.
+class RowChannel
 {
 public:
-    RowImporter(TDm &dm, const QString &csvPath, qint64 categoryId, const PictureImport &pictures,
-        PictureCopier &copier, ProgressSink *waiting)
+    // Reading side: false when the storing side takes no more rows.
+    bool put(Handed &&item)
+    {
+        std::unique_lock lock(m_mutex);
+        m_forPutter.wait(lock, [&] { return m_stopped || m_items.size() < RowsInFlight; });
+        if (m_stopped)
+            return false;
+        m_items.append(std::move(item));
+        m_forTaker.notify_one();
+        return true;
+    }
+
+    void end(ReadEnd end)
+    {
+        std::lock_guard lock(m_mutex);
+        m_end = std::move(end);
+        m_forTaker.notify_one();
+    }
+
+    bool stopped() const { return m_stopFlag.load(std::memory_order_relaxed); }
+
+    // Storing side: the rows handed so far, waiting for some; false once the
+    // reading side has ended and every row is taken (*end tells how).
+    bool take(QList<Handed> *items, ReadEnd *end)
+    {
+        std::unique_lock lock(m_mutex);
+        m_forTaker.wait(lock, [&] { return !m_items.isEmpty() || m_end.kind != ReadEnd::Kind::Reading; });
+        items->swap(m_items);
+        m_forPutter.notify_one();
+        if (!items->isEmpty() || m_end.kind == ReadEnd::Kind::Reading)
+            return true;
+        *end = m_end;
+        return false;
+    }
+
+    // The storing side gives up: the reading side stops at its next row.
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_stopFlag.store(true, std::memory_order_relaxed);
+        m_forPutter.notify_one();
+    }
+
+    // The rows not taken, once the reading side has ended.
+    QList<Handed> leftOver()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_items, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_forTaker;
+    std::condition_variable m_forPutter;
+    QList<Handed> m_items;
+    ReadEnd m_end;
+    bool m_stopped = false;
+    std::atomic<bool> m_stopFlag = false;
+};
+
+// The reading side: the file's lines into rows, as ImportCsvFile stored them
+// one after another. A row is handed once the next record begins (or the
+// file ends), with the progress of the line that completed it.
+void readRows(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, const QString &filePath)
+{
+    std::optional<ReadyRow> done;
+    const auto hand = [&](qint64 progress) {
+        if (!done && progress == 0)
+            return true;
+        Handed item { done ? std::move(*done) : ReadyRow(), reader.recordsStarted(), progress };
+        done.reset();
+        if (channel.put(std::move(item)))
+            return true;
+        removeFiles(item.row.files);
+        builder.discardRow();
+        return false;
+    };
+    const auto failed = [&](ReadEnd::Kind kind, const QString &message) {
+        builder.discardRow();
+        // The complete record before the failing one is kept, as when a later record is refused.
+        if (hand(0))
+            channel.end({ kind, message, reader.recordsStarted() });
+        reader.close();
+    };
+    try {
+        ShopCsvLine line;
+        QString error;
+        qint64 reported = 0;
+        for (;;) {
+            if (channel.stopped()) {
+                builder.discardRow();
+                reader.close();
+                return;
+            }
+            const ShopCsvReader::Next next = reader.next(&line, &error);
+            if (next == ShopCsvReader::Next::Failed) {
+                if (reader.nextLineStartsRecord())
+                    done = builder.takeRow();
+                failed(ReadEnd::Kind::ReaderFailed, error);
+                return;
+            }
+            if (next == ShopCsvReader::Next::End)
+                break;
+            if (line.startsRecord)
+                done = builder.startRow();
+            for (const ShopCsvValue &value : std::as_const(line.values))
+                builder.setValue(value.column, value.text);
+            const qint64 progress = reader.recordsStarted() != reported ? reader.recordsStarted() : 0;
+            if (progress != 0)
+                reported = progress;
+            if (!hand(progress))
+                return;
+        }
+        done = builder.finish();
+        if (hand(0))
+            channel.end({ ReadEnd::Kind::Done, QString(), reader.recordsStarted() });
+    } catch (const StoreError &e) {
+        failed(
+            ReadEnd::Kind::RowFailed, ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message()));
+    } catch (const std::exception &e) {
+        failed(ReadEnd::Kind::RowFailed,
+            ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), QString::fromLocal8Bit(e.what())));
+    }
+}
+
+// The reading side's thread, stopped and joined on every way out.
+class ReadingThread
+{
+public:
+    ReadingThread(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, const QString &filePath)
+        : m_channel(channel)
+        , m_thread([&reader, &builder, &channel, filePath] { readRows(reader, builder, channel, filePath); })
+    { }
+
+    ~ReadingThread() { stop(); }
+
+    // Waits for the reading side to end by itself.
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Stops the reading side; the rows it handed and nobody took are not
+    // stored: their description files go.
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_channel.stop();
+        m_thread.join();
+        for (const Handed &item : m_channel.leftOver())
+            removeFiles(item.row.files);
+    }
+
+private:
+    RowChannel &m_channel;
+    std::thread m_thread;
+};
+
+// The storing side: rows through one prepared insert in batched
+// transactions. The rows of a batch carry the ids of their common rows where
+// the engine lets the import hand them out.
+class RowStore
+{
+public:
+    RowStore(TDm &dm, const RowShape &shape, ProgressSink *waiting)
         : m_dm(dm)
-        , m_csvPath(csvPath)
-        , m_categoryId(categoryId)
-        , m_pictures(pictures)
-        , m_copier(copier)
+        , m_insert(dm, shape.table, shape.columns)
+        , m_idColumn(shape.commonIdColumn)
         , m_waiting(waiting)
     { }
 
-    ~RowImporter()
+    ~RowStore()
     {
         if (!m_inTransaction)
             return;
         try {
+            m_insert.flush();
+            takeIds();
             m_dm.commitWrite();
-        } catch (const StoreError &) { }
-    }
-
-    // Prepares the insert for the format's columns; throws StoreError.
-    void open(ShopFormat format, bool lacksMarketPrice)
-    {
-        m_format = format;
-        m_columns = ImportColumnsOf(format, lacksMarketPrice);
-        m_columns << QStringLiteral("cID") << QStringLiteral("选择");
-        m_table = TableNameOfKind(format);
-        const TableSchema *schema = FindTableSchema(m_table);
-        if (!schema)
-            throw StoreError(QStringLiteral("no table %1").arg(m_table));
-        for (const QString &column : std::as_const(m_columns)) {
-            const auto def = std::find_if(
-                schema->columns.cbegin(), schema->columns.cend(), [&](const ColumnDef &c) { return c.name == column; });
-            if (def == schema->columns.cend())
-                throw StoreError(QStringLiteral("%1 has no column %2").arg(m_table, column));
-            m_kinds.append(kindOf(column, def->type));
+        } catch (const StoreError &) {
+            m_dm.rollbackWrite();
         }
-        m_nameColumn = m_columns.indexOf(NameFieldOfKind(format == ShopFormat::Youa ? ShopFormat::Paipai : format));
-        m_categoryColumn = m_columns.indexOf(QStringLiteral("cID"));
-        m_tickColumn = m_columns.indexOf(QStringLiteral("选择"));
-        m_pictureListColumn = m_columns.indexOf(QStringLiteral("新图片"));
-        for (const char *name : { "图片1", "图片2", "图片3", "图片4", "图片5" })
-            m_mainPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
-        if (format == ShopFormat::Paipai) {
-            m_paipaiPictureColumns.clear();
-            for (const char *name : { "图片", "图片2", "图片3", "图片4", "图片5" })
-                m_paipaiPictureColumns.append(m_columns.indexOf(QString::fromUtf8(name)));
+    }
+
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    // Stores a row; throws StoreError. A row that is not stored takes its
+    // description files with it.
+    void store(ReadyRow &row)
+    {
+        try {
+            if (!m_inTransaction) {
+                m_dm.beginWrite(m_waiting);
+                m_inTransaction = true;
+                m_rowsInTransaction = 0;
+                m_lastId = 0;
+                m_nextId = m_idColumn >= 0 ? FirstFreeCommonId(m_dm) : 0;
+            }
+            if (m_nextId > 0)
+                row.values[m_idColumn] = m_nextId;
+            m_insert.insert(row.values);
+        } catch (const StoreError &) {
+            removeFiles(row.files);
+            throw;
         }
-
-        m_insert.emplace(m_dm, m_table, m_columns);
-        m_row.fill(QVariant(), m_columns.size());
-    }
-
-    // A new record begins: the pending row is stored first.
-    void startRow()
-    {
-        if (m_hasRow)
-            storeRow();
-        m_row.fill(QVariant(), m_columns.size());
-        m_hasRow = true;
-    }
-
-    // Throws StoreError for a value that has no column or cannot be stored.
-    void setValue(int column, QStringView raw)
-    {
-        if (column < 0 || column >= m_columns.size())
-            throw StoreError(QStringLiteral("第%1列超出了数据表的列数（%2列）").arg(column + 1).arg(m_columns.size()));
-        m_row[column] = convert(column, StripOuterQuotes(raw));
-    }
-
-    // The end of the file: the last row is stored unless it has no name.
-    void finish()
-    {
-        if (m_hasRow) {
-            const QVariant &name = m_row.at(m_nameColumn);
-            if (!name.isNull() && !name.toString().isEmpty())
-                storeRow();
-            else
-                discardRow();
-            m_hasRow = false;
-        }
-        commit();
-    }
-
-    // The row assembled so far, stored when it is complete.
-    void storePending()
-    {
-        if (m_hasRow)
-            storeRow();
-    }
-
-    // A failure: the row being assembled is not stored, the rows stored
-    // before it are kept.
-    void fail()
-    {
-        discardRow();
-        commit();
+        if (m_nextId > 0)
+            m_lastId = m_nextId++;
+        m_batchFiles.append(row.files);
+        if (++m_rowsInTransaction >= RowsPerTransaction)
+            commit();
     }
 
     void commit()
@@ -228,11 +283,18 @@ public:
             return;
         m_inTransaction = false;
         try {
-            m_insert->flush();
+            try {
+                m_insert.flush();
+                takeIds();
+            } catch (const StoreError &) {
+                m_dm.rollbackWrite();
+                throw;
+            }
             m_dm.commitWrite();
         } catch (const StoreError &) {
             // The batch is rolled back: its description files name no row.
             removeFiles(m_batchFiles);
+            m_batchFiles.clear();
             throw;
         }
         m_batchFiles.clear();
@@ -240,209 +302,22 @@ public:
     }
 
 private:
-    ValueKind kindOf(const QString &column, ColumnType type) const
+    void takeIds()
     {
-        switch (type) {
-        case ColumnType::Integer:
-        case ColumnType::AutoIncrement:
-        case ColumnType::Bit:
-            return ValueKind::Integer;
-        case ColumnType::Decimal:
-            return ValueKind::Decimal;
-        case ColumnType::Text:
-        case ColumnType::Memo:
-            break;
-        }
-        if (isTaobao(m_format)) {
-            if (column == u"店铺类目")
-                return ValueKind::ShopCategories;
-            if (column == u"宝贝属性")
-                return ValueKind::Properties;
-            if (column == u"宝贝描述")
-                return ValueKind::TaobaoDescription;
-        } else if (m_format == ShopFormat::Paipai && column == u"商品详情") {
-            return ValueKind::PaipaiDescription;
-        }
-        return ValueKind::Text;
-    }
-
-    QVariant convert(int column, QStringView value)
-    {
-        switch (m_kinds.at(column)) {
-        case ValueKind::Integer: {
-            qint64 exact = 0;
-            switch (readInteger(value, &exact)) {
-            case IntegerText::Integer:
-                return QVariant(exact);
-            case IntegerText::OutOfRange: // the column refuses it, as a database would
-                throw StoreError(outOfRange(column, value));
-            case IntegerText::NotInteger:
-                break;
-            }
-            // Decimal text ("12.5") takes the nearest integer.
-            const auto number = readNumber(value);
-            if (!number)
-                return QVariant(QMetaType(QMetaType::LongLong));
-            const auto rounded = roundHalfEven(*number);
-            if (!rounded) // the column refuses it, as a database would
-                throw StoreError(outOfRange(column, value));
-            return QVariant(*rounded);
-        }
-        case ValueKind::Decimal: {
-            const auto number = readNumber(value);
-            if (!number)
-                return QVariant(QMetaType(QMetaType::Double));
-            // DECIMAL(14,2) holds twelve digits before the point.
-            if (std::fabs(*number) >= 1e12)
-                throw StoreError(outOfRange(column, value));
-            return std::nearbyint(*number * 100.0) / 100.0;
-        }
-        case ValueKind::ShopCategories: {
-            QString text = value.toString();
-            if (!text.isEmpty()) {
-                if (!text.startsWith(QLatin1Char(',')))
-                    text.prepend(QLatin1Char(','));
-                if (!text.endsWith(QLatin1Char(',')))
-                    text.append(QLatin1Char(','));
-            }
-            return text;
-        }
-        case ValueKind::Properties: {
-            QString text = value.toString();
-            if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))
-                text.append(QLatin1Char(';'));
-            return text;
-        }
-        case ValueKind::TaobaoDescription:
-            return writeDescription(value.toString());
-        case ValueKind::PaipaiDescription:
-            return emptyNotNull(paipaiDescription(value.toString()));
-        case ValueKind::Text:
-            break;
-        }
-        return emptyNotNull(value.toString());
-    }
-
-    QString outOfRange(int column, QStringView value) const
-    {
-        return QStringLiteral("数值超出了列“%1”的范围：%2").arg(m_columns.at(column), value.toString());
-    }
-
-    QString writeDescription(const QString &text)
-    {
-        QString error;
-        const QString path = WriteDescFile(text, &error);
-        if (!error.isEmpty())
-            throw StoreError(error);
-        m_rowFiles.append(path);
-        return path;
-    }
-
-    QString copyDescription(const QString &source)
-    {
-        QString error;
-        const QString path = CopyDescFileToStore(source, &error);
-        if (!error.isEmpty())
-            throw StoreError(error);
-        if (!path.isEmpty())
-            m_rowFiles.append(path);
-        return path;
-    }
-
-    QString paipaiDescription(const QString &value)
-    {
-        switch (ClassifyDescValue(value)) {
-        case DescValueKind::AbsolutePath:
-            return copyDescription(value);
-        case DescValueKind::FileName:
-            // A bare name lies in the folder named like the CSV file.
-            return copyDescription(StripExtension(m_csvPath) + PathSeparator() + value);
-        case DescValueKind::Text:
-            break;
-        }
-        return writeDescription(value);
-    }
-
-    void discardRow() { removeFiles(m_rowFiles); }
-
-    static void removeFiles(QStringList &files)
-    {
-        for (const QString &file : std::as_const(files))
-            QFile::remove(file);
-        files.clear();
-    }
-
-    // Pictures run once per record, when it is complete: a Paipai picture
-    // name would otherwise lose one more extension on every line of a record.
-    void importPictures()
-    {
-        if (!m_pictures.enabled)
-            return;
-        if (isTaobao(m_format) && m_pictureListColumn >= 0) {
-            const QString list = m_row.at(m_pictureListColumn).toString();
-            if (list.isEmpty())
-                return;
-            m_copier.copyPictureList(
-                PictureNamesOf(list), m_pictures.sourceFolder, m_pictures.targetFolder, TransferDirection::Import);
-            // The main pictures: flag 0 in a Taobao 4 list, 1 in a Taobao 5 list.
-            const QStringList main = PictureNamesWithFlag(
-                list, m_format == ShopFormat::Taobao5 ? u'1' : u'0', m_mainPictureColumns.size());
-            for (qsizetype i = 0; i < main.size(); ++i)
-                m_row[m_mainPictureColumns.at(i)] = main.at(i);
-        } else if (m_format == ShopFormat::Paipai) {
-            for (int column : std::as_const(m_paipaiPictureColumns)) {
-                const QString name = m_row.at(column).toString();
-                if (name.isEmpty())
-                    continue;
-                m_copier.copyRelative(name, m_pictures.sourceFolder, m_pictures.targetFolder);
-                m_row[column] = StripExtension(name);
-            }
-        }
-    }
-
-    void storeRow()
-    {
-        importPictures();
-        m_row[m_categoryColumn] = m_categoryId;
-        if (m_row.at(m_tickColumn).isNull())
-            m_row[m_tickColumn] = 0;
-        if (!m_inTransaction) {
-            m_dm.beginWrite(m_waiting);
-            m_inTransaction = true;
-            m_rowsInTransaction = 0;
-        }
-        m_insert->insert(m_row);
-        m_hasRow = false;
-        m_batchFiles.append(m_rowFiles);
-        m_rowFiles.clear();
-        if (++m_rowsInTransaction >= RowsPerTransaction)
-            commit();
+        if (m_lastId > 0)
+            TakeCommonIds(m_dm, m_lastId);
     }
 
     TDm &m_dm;
-    QString m_csvPath;
-    qint64 m_categoryId;
-    PictureImport m_pictures;
-    PictureCopier &m_copier;
+    ItemRowInsert m_insert;
+    int m_idColumn;
     ProgressSink *m_waiting;
-    ShopFormat m_format = ShopFormat::Taobao4;
-    QString m_table;
-    QStringList m_columns;
-    QList<ValueKind> m_kinds;
-    int m_nameColumn = -1;
-    int m_categoryColumn = -1;
-    int m_tickColumn = -1;
-    int m_pictureListColumn = -1;
-    QList<int> m_mainPictureColumns;
-    QList<int> m_paipaiPictureColumns;
-    std::optional<ItemRowInsert> m_insert;
-    QVariantList m_row;
-    bool m_hasRow = false;
     bool m_inTransaction = false;
     int m_rowsInTransaction = 0;
-    // Description files of the row being assembled, and of the rows stored
-    // since the last commit: removed when their rows are not kept.
-    QStringList m_rowFiles;
+    qint64 m_nextId = 0;
+    qint64 m_lastId = 0;
+    // The description files of the rows stored since the last commit:
+    // removed when their rows are not kept.
     QStringList m_batchFiles;
 };
 
@@ -480,6 +355,12 @@ private:
     qint64 m_position = 0;
 };
 
+// The formats whose rows get common rows at the end of the import.
+bool getsCommonRows(ShopFormat format)
+{
+    return format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5 || format == ShopFormat::Paipai;
+}
+
 } // namespace
 
 QStringList ImportColumnsOf(ShopFormat format, bool lacksMarketPrice)
@@ -498,40 +379,78 @@ ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId,
     QString error;
     if (!reader.open(filePath, format, &error))
         return ImportOutcome::failed(error, reader.format(), { categoryId });
-
-    PictureCopier ownCopier;
-    RowImporter rows(dm, filePath, categoryId, pictures, copier ? *copier : ownCopier, progress);
-    try {
-        rows.open(reader.format(), reader.lacksMarketPrice());
-        ShopCsvLine line;
-        for (;;) {
-            const ShopCsvReader::Next next = reader.next(&line, &error);
-            if (next == ShopCsvReader::Next::Failed) {
-                // A complete record before the failing one is kept, as when a later record is refused.
-                if (reader.nextLineStartsRecord())
-                    rows.storePending();
-                rows.fail();
-                return ImportOutcome::failed(error, reader.format(), { categoryId });
-            }
-            if (next == ShopCsvReader::Next::End)
-                break;
-            if (line.startsRecord)
-                rows.startRow();
-            for (const ShopCsvValue &value : std::as_const(line.values))
-                rows.setValue(value.column, value.text);
-            report.line(reader.recordsStarted());
-        }
-        rows.finish();
-    } catch (const StoreError &e) {
-        error = ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message());
-        try {
-            rows.fail();
-        } catch (const StoreError &) { }
+    const ShopFormat fileFormat = reader.format();
+    const auto failed = [&](const QString &message) {
         reader.close();
-        return ImportOutcome::failed(error, reader.format(), { categoryId });
+        return ImportOutcome::failed(message, fileFormat, { categoryId });
+    };
+
+    std::optional<RowShape> shape;
+    std::optional<RowStore> store;
+    try {
+        shape.emplace(fileFormat, reader.lacksMarketPrice(), getsCommonRows(fileFormat));
+        store.emplace(dm, *shape, progress);
+    } catch (const StoreError &e) {
+        return failed(ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message()));
     }
+
+    // The file is read, its descriptions written and its pictures copied on
+    // a thread of its own while this one stores the rows.
+    PictureCopier ownCopier;
+    RowBuilder builder(*shape, filePath, categoryId, pictures, copier ? *copier : ownCopier);
+    RowChannel channel;
+    ReadingThread reading(reader, builder, channel, filePath);
+    QList<Handed> items;
+    ReadEnd end;
+    qint64 storing = 0;
+    try {
+        for (bool more = true; more;) {
+            more = channel.take(&items, &end);
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                Handed &item = items[i];
+                if (!item.row.values.isEmpty()) {
+                    storing = item.recordsStarted;
+                    try {
+                        store->store(item.row);
+                    } catch (const StoreError &) {
+                        for (qsizetype later = i + 1; later < items.size(); ++later)
+                            removeFiles(items.at(later).row.files);
+                        throw;
+                    }
+                }
+                if (item.progress > 0)
+                    report.line(item.progress);
+            }
+            items.clear();
+        }
+    } catch (const StoreError &e) {
+        const QString message = ShopCsvReader::rowFailureMessage(filePath, storing, e.message());
+        reading.stop();
+        // The rows stored before stay stored.
+        try {
+            store->commit();
+        } catch (const StoreError &) { }
+        return failed(message);
+    }
+    reading.join();
+
+    // The rows stored before a failure stay stored. A failing row's own
+    // message wins over a failing commit; the reader's does not.
+    if (end.kind == ReadEnd::Kind::RowFailed) {
+        try {
+            store->commit();
+        } catch (const StoreError &) { }
+        return failed(end.message);
+    }
+    try {
+        store->commit();
+    } catch (const StoreError &e) {
+        return failed(ShopCsvReader::rowFailureMessage(filePath, end.recordsStarted, e.message()));
+    }
+    if (end.kind != ReadEnd::Kind::Done)
+        return failed(end.message);
     reader.close();
-    return ImportOutcome::done(reader.format(), { categoryId });
+    return ImportOutcome::done(fileFormat, { categoryId });
 }
 
 } // namespace shopcsv

@@ -368,13 +368,15 @@ ImportOutcome FinishImport(TDm &dm, qint64 categoryId, ShopFormat format, const 
         }
         if (update.id != 0)
             UpdateCategory(dm, QString::number(update.id), update.name, update.path, CommonView);
-        ShowCategories(dm, ids);
         if (finished == ShopFormat::Taobao5) {
             MoveStagingToBabyData(dm, ids);
             finished = ShopFormat::Taobao4;
         }
         FaultPoint("import-final-steps");
-        CopyToCommonTable(dm, finished, ids);
+        // While the categories are hidden: their rows may carry the ids of
+        // their common rows already.
+        CopyImportedToCommonTable(dm, finished, ids);
+        ShowCategories(dm, ids);
         transaction.commit();
     } catch (const StoreError &e) {
         // Only a finished import turns the format back: a failed one is retried as it was.

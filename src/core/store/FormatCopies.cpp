@@ -425,6 +425,50 @@ void CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList)
     });
 }
 
+void CopyImportedToCommonTable(TDm &dm, ShopFormat format, const QString &idList)
+{
+    requireIdList(idList);
+    if (format != ShopFormat::Taobao4 && format != ShopFormat::Paipai)
+        return;
+    const SqlDialect &d = dm.dialect();
+    const bool taobao = format == ShopFormat::Taobao4;
+    const QString source = taobao ? QStringLiteral("BabyData") : QStringLiteral("PPData");
+    inTransaction(dm, [&] {
+        const bool unlinked = !d.firstFreeId(QStringLiteral("BaseData"), QStringLiteral("bID")).isEmpty()
+            && !Sql::scalar(dm,
+                QStringLiteral("select 1 from ") + source + QStringLiteral(" where cID in (") + idList
+                    + QStringLiteral(") and (bID is null or cID in (select cID from Category where isVisible <> 0)) "
+                                     "limit 1"))
+                    .isValid();
+        if (!unlinked) {
+            CopyToCommonTable(dm, format, idList);
+            return;
+        }
+        Sql::execOrThrow(dm, QStringLiteral("Delete From BaseData Where cID in (") + idList + QLatin1Char(')'));
+        ColumnMap columns = taobao ? commonFromTaobao(d) : commonFromPaipai(d);
+        columns.append({ QStringLiteral("bID"), QStringLiteral("bID") });
+        Sql::execOrThrow(dm, copyStatement(d, QStringLiteral("BaseData"), columns, source, idList));
+    });
+}
+
+qint64 FirstFreeCommonId(TDm &dm)
+{
+    const QString query = dm.dialect().firstFreeId(QStringLiteral("BaseData"), QStringLiteral("bID"));
+    return query.isEmpty() ? 0 : Sql::scalar(dm, query).toLongLong();
+}
+
+void TakeCommonIds(TDm &dm, qint64 last)
+{
+    for (const QString &statement : dm.dialect().takeIdsUpTo(QStringLiteral("BaseData"))) {
+        QSqlQuery query = Sql::query(dm);
+        if (!query.prepare(statement))
+            throw StoreError(dm.failureText(query.lastError()));
+        query.addBindValue(last);
+        if (!query.exec())
+            throw StoreError(dm.failureText(query.lastError()));
+    }
+}
+
 void CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList)
 {
     requireIdList(idList);

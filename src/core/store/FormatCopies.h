@@ -15,6 +15,20 @@ class TDm;
 // Rebuilds the common rows of the listed categories from their Taobao 4 or
 // Paipai rows and links the source rows to them (bID).
 void CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList);
+// The final step of an import: the common rows of the listed categories,
+// which are still hidden. When each of their Taobao 4 or Paipai rows carries
+// the id of its common row (the import reserved them, TakeCommonIds), the
+// common rows are made under those ids and nothing needs linking afterwards;
+// otherwise (a row without one, or one in a visible category, whose old
+// common row other rows may name) they are rebuilt as CopyToCommonTable does.
+void CopyImportedToCommonTable(TDm &dm, ShopFormat format, const QString &idList);
+
+// Ids for the common rows of the rows an import stores, handed out inside its
+// write transaction: the first free one (0 when the engine hands out none in
+// advance), and the last one used, after which the engine goes on.
+qint64 FirstFreeCommonId(TDm &dm);
+void TakeCommonIds(TDm &dm, qint64 last);
+
 // Adds Taobao 4 (also for Taobao 5) or Paipai rows made from the common rows;
 // other formats: nothing to do.
 void CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList);

@@ -56,6 +56,24 @@ public:
 
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
+    // AUTOINCREMENT hands out one more than the highest id it ever gave
+    // (sqlite_sequence) or found in the table.
+    QString firstFreeId(const QString &table, const QString &key) const override
+    {
+        return QStringLiteral("select max(coalesce((select seq from sqlite_sequence where name = '") + table
+            + QStringLiteral("'), 0), coalesce((select max(") + name(key) + QStringLiteral(") from ") + name(table)
+            + QStringLiteral("), 0)) + 1");
+    }
+
+    QStringList takeIdsUpTo(const QString &table) const override
+    {
+        return { QStringLiteral("update sqlite_sequence set seq = max(seq, ?) where name = '") + table
+                + QLatin1Char('\''),
+            QStringLiteral("insert into sqlite_sequence(name, seq) select '") + table
+                + QStringLiteral("', ? where not exists (select 1 from sqlite_sequence where name = '") + table
+                + QStringLiteral("')") };
+    }
+
     QString lockWait(int milliseconds) const override
     {
         return QStringLiteral("PRAGMA busy_timeout=") + QString::number(milliseconds);
@@ -262,6 +280,16 @@ QString SqlDialect::joinedUpdate(
 {
     return QStringLiteral("UPDATE ") + target + QStringLiteral(" AS t SET ") + assignments + QStringLiteral(" FROM ")
         + source + QStringLiteral(" AS s WHERE ") + condition;
+}
+
+QString SqlDialect::firstFreeId(const QString &, const QString &) const
+{
+    return QString();
+}
+
+QStringList SqlDialect::takeIdsUpTo(const QString &) const
+{
+    return {};
 }
 
 QStringList SqlDialect::tableNames(const QSqlDatabase &db) const

@@ -65,6 +65,14 @@ public:
     virtual QString joinedUpdate(
         const QString &target, const QString &source, const QString &assignments, const QString &condition) const;
 
+    // Ids of a table's AutoIncrement key that the program hands out itself
+    // inside a write transaction, for rows made later under them: the query
+    // of the first free id, and the statements (each binding the id once)
+    // that mark the ids up to one as used, so that the engine never hands
+    // them out. Empty where the engine hands out its ids only itself.
+    virtual QString firstFreeId(const QString &table, const QString &key) const;
+    virtual QStringList takeIdsUpTo(const QString &table) const;
+
     // Table names of the open database, system tables included.
     virtual QStringList tableNames(const QSqlDatabase &db) const;
 };
