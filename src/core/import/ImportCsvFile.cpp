@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -57,24 +58,26 @@ struct ReadEnd
 };
 
 // Hands rows from the thread that reads the file (and writes the description
-// files and copies the pictures) to the one that stores them, in order.
+// files and copies the pictures) to the one that stores them, in order. Rows
+// go over in small groups: a hand-over costs the two threads a wake-up each.
 class RowChannel
 {
 public:
-    // Reading side: false when the storing side takes no more rows.
+    // Reading side: false when the storing side takes no more rows (the row
+    // stays with those it did not take).
     bool put(Handed &&item)
     {
-        std::unique_lock lock(m_mutex);
-        m_forPutter.wait(lock, [&] { return m_stopped || m_items.size() < RowsInFlight; });
-        if (m_stopped)
-            return false;
-        m_items.append(std::move(item));
-        m_forTaker.notify_one();
-        return true;
+        if (m_outgoing.isEmpty())
+            m_since = std::chrono::steady_clock::now();
+        m_outgoing.append(std::move(item));
+        if (m_outgoing.size() < RowsPerHandOver && std::chrono::steady_clock::now() - m_since < HandOverDelay)
+            return !stopped();
+        return handOver();
     }
 
     void end(ReadEnd end)
     {
+        handOver();
         std::lock_guard lock(m_mutex);
         m_end = std::move(end);
         m_forTaker.notify_one();
@@ -105,14 +108,35 @@ public:
         m_forPutter.notify_one();
     }
 
-    // The rows not taken, once the reading side has ended.
+    // The rows not taken, once the reading side has ended: also those it
+    // had not handed over yet.
     QList<Handed> leftOver()
     {
         std::lock_guard lock(m_mutex);
+        m_items.append(std::move(m_outgoing));
+        m_outgoing.clear();
         return std::exchange(m_items, {});
     }
 
 private:
+    static constexpr qsizetype RowsPerHandOver = 64;
+    // The window's progress moves on even while rows come slowly.
+    static constexpr std::chrono::milliseconds HandOverDelay { 50 };
+
+    bool handOver()
+    {
+        if (m_outgoing.isEmpty())
+            return !stopped();
+        std::unique_lock lock(m_mutex);
+        m_forPutter.wait(lock, [&] { return m_stopped || m_items.size() < RowsInFlight; });
+        m_items.append(std::move(m_outgoing));
+        m_outgoing.clear();
+        if (m_stopped)
+            return false;
+        m_forTaker.notify_one();
+        return true;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_forTaker;
     std::condition_variable m_forPutter;
@@ -120,6 +144,9 @@ private:
     ReadEnd m_end;
     bool m_stopped = false;
     std::atomic<bool> m_stopFlag = false;
+    // The reading side's rows not handed over yet, and since when the first waits.
+    QList<Handed> m_outgoing;
+    std::chrono::steady_clock::time_point m_since;
 };
 
 // The reading side: the file's lines into rows, as ImportCsvFile stored them
@@ -135,7 +162,6 @@ void readRows(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, c
         done.reset();
         if (channel.put(std::move(item)))
             return true;
-        removeFiles(item.row.files);
         builder.discardRow();
         return false;
     };

@@ -494,12 +494,14 @@ void MoveStagingToBabyData(TDm &dm, const QString &idList)
                 copyStatement(
                     dm.dialect(), QStringLiteral("BabyData"), columns, QStringLiteral("BabyNewData"), idList));
             // The whole table when it holds only these rows: SQLite then drops
-            // its pages at once instead of row by row. Asked under the write
-            // lock, so no other job's rows are there.
-            const bool othersStaged = Sql::scalar(dm,
-                QStringLiteral("select 1 from BabyNewData where cID is null or cID not in (") + idList
-                    + QStringLiteral(") limit 1"))
-                                          .isValid();
+            // its pages at once instead of row by row. Asked under SQLite's
+            // write lock, which no other job's insert passes until the commit;
+            // other engines let inserts of other transactions in between.
+            const bool othersStaged = !SqliteHandle(dm)
+                || Sql::scalar(dm,
+                    QStringLiteral("select 1 from BabyNewData where cID is null or cID not in (") + idList
+                        + QStringLiteral(") limit 1"))
+                       .isValid();
             Sql::execOrThrow(dm,
                 othersStaged ? QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')')
                              : QStringLiteral("Delete From BabyNewData"));

@@ -84,8 +84,9 @@ public:
 
     void insert(const QVariantList &row) override
     {
+        static const QVariant none;
         for (int i = 0; i < m_columns; ++i) {
-            const int bound = bind(i + 1, i < row.size() ? row.at(i) : QVariant());
+            const int bound = bind(i + 1, i < row.size() ? row.at(i) : none);
             if (bound != SQLITE_OK) {
                 sqlite3_clear_bindings(m_statement);
                 throw StoreError(
