@@ -44,6 +44,7 @@ void removeFiles(const QStringList &files)
 struct Handed
 {
     ReadyRow row; // no values: none
+    qint64 record = 0; // the row's own record: the number a failure of its descriptions shows
     qint64 recordsStarted = 0; // the reader's count: the number a failure of the row shows
     qint64 progress = 0; // the position to report after the row; 0: none
 };
@@ -57,13 +58,14 @@ struct ReadEnd
     qint64 recordsStarted = 0;
 };
 
-// Hands rows from the thread that reads the file (and writes the description
-// files and copies the pictures) to the one that stores them, in order. Rows
-// go over in small groups: a hand-over costs the two threads a wake-up each.
+// Hands rows from one thread to the next, in order: from the one that reads
+// the file (and copies the pictures) to the one that writes the description
+// files, and from there to the one that stores the rows. Rows go over in
+// small groups: a hand-over costs the two threads a wake-up each.
 class RowChannel
 {
 public:
-    // Reading side: false when the storing side takes no more rows (the row
+    // Handing side: false when the taking side takes no more rows (the row
     // stays with those it did not take).
     bool put(Handed &&item)
     {
@@ -85,12 +87,16 @@ public:
 
     bool stopped() const { return m_stopFlag.load(std::memory_order_relaxed); }
 
-    // Storing side: the rows handed so far, waiting for some; false once the
-    // reading side has ended and every row is taken (*end tells how).
+    // Taking side: the rows handed so far, waiting for some; false once the
+    // handing side has ended and every row is taken (*end tells how), or
+    // once the channel is stopped (the rows stay for leftOver).
     bool take(QList<Handed> *items, ReadEnd *end)
     {
         std::unique_lock lock(m_mutex);
-        m_forTaker.wait(lock, [&] { return !m_items.isEmpty() || m_end.kind != ReadEnd::Kind::Reading; });
+        m_forTaker.wait(
+            lock, [&] { return m_stopped || !m_items.isEmpty() || m_end.kind != ReadEnd::Kind::Reading; });
+        if (m_stopped)
+            return false;
         items->swap(m_items);
         m_forPutter.notify_one();
         if (!items->isEmpty() || m_end.kind == ReadEnd::Kind::Reading)
@@ -99,16 +105,17 @@ public:
         return false;
     }
 
-    // The storing side gives up: the reading side stops at its next row.
+    // The taking side gives up: the handing side stops at its next row.
     void stop()
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
         m_stopFlag.store(true, std::memory_order_relaxed);
         m_forPutter.notify_one();
+        m_forTaker.notify_one();
     }
 
-    // The rows not taken, once the reading side has ended: also those it
+    // The rows not taken, once the handing side has ended: also those it
     // had not handed over yet.
     QList<Handed> leftOver()
     {
@@ -155,10 +162,12 @@ private:
 void readRows(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, const QString &filePath)
 {
     std::optional<ReadyRow> done;
+    qint64 doneRecord = 0;
+    qint64 rowRecord = 0; // the record of the row being assembled
     const auto hand = [&](qint64 progress) {
         if (!done && progress == 0)
             return true;
-        Handed item { done ? std::move(*done) : ReadyRow(), reader.recordsStarted(), progress };
+        Handed item { done ? std::move(*done) : ReadyRow(), doneRecord, reader.recordsStarted(), progress };
         done.reset();
         if (channel.put(std::move(item)))
             return true;
@@ -184,15 +193,20 @@ void readRows(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, c
             }
             const ShopCsvReader::Next next = reader.next(&line, &error);
             if (next == ShopCsvReader::Next::Failed) {
-                if (reader.nextLineStartsRecord())
+                if (reader.nextLineStartsRecord()) {
                     done = builder.takeRow();
+                    doneRecord = rowRecord;
+                }
                 failed(ReadEnd::Kind::ReaderFailed, error);
                 return;
             }
             if (next == ShopCsvReader::Next::End)
                 break;
-            if (line.startsRecord)
+            if (line.startsRecord) {
                 done = builder.startRow();
+                doneRecord = rowRecord;
+                rowRecord = reader.recordsStarted();
+            }
             for (const ShopCsvValue &value : std::as_const(line.values))
                 builder.setValue(value.column, value.text);
             const qint64 progress = reader.recordsStarted() != reported ? reader.recordsStarted() : 0;
@@ -202,6 +216,7 @@ void readRows(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, c
                 return;
         }
         done = builder.finish();
+        doneRecord = rowRecord;
         if (hand(0))
             channel.end({ ReadEnd::Kind::Done, QString(), reader.recordsStarted() });
     } catch (const StoreError &e) {
@@ -213,39 +228,86 @@ void readRows(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, c
     }
 }
 
-// The reading side's thread, stopped and joined on every way out.
-class ReadingThread
+// The middle side: the description files of the rows written, on the way
+// from the reading side to the storing side. A row whose files cannot be
+// written ends the import as a failing value of it would: the rows before
+// it are stored, it and the later ones are not.
+void writeDescriptionFiles(RowChannel &read, RowChannel &written, const QString &filePath)
+{
+    QList<Handed> items;
+    ReadEnd end;
+    for (bool more = true; more;) {
+        more = read.take(&items, &end);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            Handed &item = items[i];
+            QString failure;
+            try {
+                if (!item.row.values.isEmpty())
+                    WriteDescriptions(item.row);
+            } catch (const StoreError &e) {
+                failure = e.message();
+            } catch (const std::exception &e) {
+                failure = QString::fromLocal8Bit(e.what());
+            }
+            if (failure.isEmpty() && written.put(std::move(item)))
+                continue;
+            for (qsizetype later = i + 1; later < items.size(); ++later)
+                removeFiles(items.at(later).row.files);
+            read.stop();
+            if (!failure.isEmpty()) {
+                removeFiles(item.row.files);
+                written.end({ ReadEnd::Kind::RowFailed, ShopCsvReader::rowFailureMessage(filePath, item.record, failure),
+                    item.recordsStarted });
+            }
+            return;
+        }
+        items.clear();
+    }
+    written.end(std::move(end));
+}
+
+// The reading and the writing side's threads, stopped and joined on every
+// way out.
+class ReadingThreads
 {
 public:
-    ReadingThread(ShopCsvReader &reader, RowBuilder &builder, RowChannel &channel, const QString &filePath)
-        : m_channel(channel)
-        , m_thread([&reader, &builder, &channel, filePath] { readRows(reader, builder, channel, filePath); })
+    ReadingThreads(ShopCsvReader &reader, RowBuilder &builder, const QString &filePath)
+        : m_reading([this, &reader, &builder, filePath] { readRows(reader, builder, m_read, filePath); })
+        , m_writing([this, filePath] { writeDescriptionFiles(m_read, m_written, filePath); })
     { }
 
-    ~ReadingThread() { stop(); }
+    ~ReadingThreads() { stop(); }
 
-    // Waits for the reading side to end by itself.
+    // The rows ready to be stored.
+    RowChannel &rows() { return m_written; }
+
+    // Waits for both sides to end by themselves.
     void join()
     {
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_writing.joinable())
+            m_writing.join();
+        if (m_reading.joinable())
+            m_reading.join();
     }
 
-    // Stops the reading side; the rows it handed and nobody took are not
+    // Stops both sides; the rows they handed and nobody took are not
     // stored: their description files go.
     void stop()
     {
-        if (!m_thread.joinable())
-            return;
-        m_channel.stop();
-        m_thread.join();
-        for (const Handed &item : m_channel.leftOver())
-            removeFiles(item.row.files);
+        m_written.stop();
+        m_read.stop();
+        join();
+        for (RowChannel *channel : { &m_read, &m_written }) {
+            for (const Handed &item : channel->leftOver())
+                removeFiles(item.row.files);
+        }
     }
 
 private:
-    RowChannel &m_channel;
-    std::thread m_thread;
+    RowChannel m_read;
+    RowChannel m_written;
+    std::thread m_reading;
+    std::thread m_writing;
 };
 
 // The storing side: rows through one prepared insert in batched
@@ -420,12 +482,12 @@ ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId,
         return failed(ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message()));
     }
 
-    // The file is read, its descriptions written and its pictures copied on
-    // a thread of its own while this one stores the rows.
+    // The file is read and its pictures copied on a thread of its own, its
+    // descriptions written on another, while this one stores the rows.
     PictureCopier ownCopier;
     RowBuilder builder(*shape, filePath, categoryId, pictures, copier ? *copier : ownCopier);
-    RowChannel channel;
-    ReadingThread reading(reader, builder, channel, filePath);
+    ReadingThreads reading(reader, builder, filePath);
+    RowChannel &channel = reading.rows();
     QList<Handed> items;
     ReadEnd end;
     qint64 storing = 0;

@@ -191,6 +191,7 @@ std::optional<ReadyRow> RowBuilder::startRow()
     if (m_hasRow)
         done = complete();
     m_row.fill(QVariant(), m_shape.columns.size());
+    m_rowDescriptions.clear();
     m_hasRow = true;
     return done;
 }
@@ -223,6 +224,7 @@ std::optional<ReadyRow> RowBuilder::finish()
 void RowBuilder::discardRow()
 {
     removeFiles(m_rowFiles);
+    m_rowDescriptions.clear();
     m_hasRow = false;
 }
 
@@ -233,9 +235,10 @@ ReadyRow RowBuilder::complete()
     if (m_row.at(m_shape.tickColumn).isNull())
         m_row[m_shape.tickColumn] = 0;
     m_hasRow = false;
-    ReadyRow row { std::move(m_row), std::move(m_rowFiles) };
+    ReadyRow row { std::move(m_row), std::move(m_rowFiles), std::move(m_rowDescriptions) };
     m_row = QVariantList();
     m_rowFiles = QStringList();
+    m_rowDescriptions = QList<PendingDescription>();
     return row;
 }
 
@@ -287,9 +290,20 @@ QVariant RowBuilder::convert(int column, QStringView value)
         return text;
     }
     case ValueKind::TaobaoDescription:
-        return writeDescription(value.toString());
-    case ValueKind::PaipaiDescription:
-        return emptyNotNull(paipaiDescription(value.toString()));
+        return keepDescription(column, value.toString(), false);
+    case ValueKind::PaipaiDescription: {
+        const QString text = value.toString();
+        switch (ClassifyDescValue(text)) {
+        case DescValueKind::AbsolutePath:
+            return emptyNotNull(copyDescription(text));
+        case DescValueKind::FileName:
+            // A bare name lies in the folder named like the CSV file.
+            return emptyNotNull(copyDescription(StripExtension(m_csvPath) + PathSeparator() + text));
+        case DescValueKind::Text:
+            break;
+        }
+        return keepDescription(column, text, true);
+    }
     case ValueKind::Text:
         break;
     }
@@ -301,14 +315,12 @@ QString RowBuilder::outOfRange(int column, QStringView value) const
     return QStringLiteral("数值超出了列“%1”的范围：%2").arg(m_shape.columns.at(column), value.toString());
 }
 
-QString RowBuilder::writeDescription(const QString &text)
+QVariant RowBuilder::keepDescription(int column, const QString &text, bool emptyNotNull)
 {
-    QString error;
-    const QString path = WriteDescFile(text, &error);
-    if (!error.isEmpty())
-        throw StoreError(error);
-    m_rowFiles.append(path);
-    return path;
+    // A value given again replaces the one before.
+    m_rowDescriptions.removeIf([column](const PendingDescription &d) { return d.column == column; });
+    m_rowDescriptions.append({ column, text, emptyNotNull });
+    return QVariant();
 }
 
 QString RowBuilder::copyDescription(const QString &source)
@@ -320,20 +332,6 @@ QString RowBuilder::copyDescription(const QString &source)
     if (!path.isEmpty())
         m_rowFiles.append(path);
     return path;
-}
-
-QString RowBuilder::paipaiDescription(const QString &value)
-{
-    switch (ClassifyDescValue(value)) {
-    case DescValueKind::AbsolutePath:
-        return copyDescription(value);
-    case DescValueKind::FileName:
-        // A bare name lies in the folder named like the CSV file.
-        return copyDescription(StripExtension(m_csvPath) + PathSeparator() + value);
-    case DescValueKind::Text:
-        break;
-    }
-    return writeDescription(value);
 }
 
 // Pictures run once per record, when it is complete: a Paipai picture name
@@ -361,6 +359,22 @@ void RowBuilder::importPictures()
             m_row[column] = StripExtension(name);
         }
     }
+}
+
+void WriteDescriptions(ReadyRow &row)
+{
+    for (const PendingDescription &description : std::as_const(row.descriptions)) {
+        QString error;
+        const QString path = WriteDescFile(description.text, &error);
+        if (!error.isEmpty()) {
+            removeFiles(row.files);
+            throw StoreError(error);
+        }
+        if (!path.isEmpty())
+            row.files.append(path);
+        row.values[description.column] = description.emptyNotNull ? emptyNotNull(path) : path;
+    }
+    row.descriptions.clear();
 }
 
 } // namespace shopcsv

@@ -48,16 +48,32 @@ struct RowShape
     QList<int> paipaiPictureColumns; // 图片, 图片2 .. 图片5
 };
 
+// A description text of a row that is still to be written to its file, the
+// file's path then taking the text's place among the row's values.
+struct PendingDescription
+{
+    int column = -1;
+    QString text;
+    bool emptyNotNull = false; // a path that could not be made is stored as the empty text
+};
+
 // A row ready to be stored, as the reading side hands it to the storing side.
 struct ReadyRow
 {
     QVariantList values; // empty: no row, only progress
     QStringList files; // the description files it names: removed when it is not kept
+    QList<PendingDescription> descriptions; // written by WriteDescriptions
 };
 
+// Writes the row's pending description files and puts their paths among its
+// values. Throws StoreError when a file cannot be written; the row's files
+// are removed then.
+void WriteDescriptions(ReadyRow &row);
+
 // Makes the rows of one file from its values: each value converted by the
-// type of its column, the descriptions written to description files, the
-// pictures of a complete row copied. Holds the row being assembled.
+// type of its column, the descriptions kept to be written to description
+// files (WriteDescriptions, on a thread of their own), the pictures of a
+// complete row copied. Holds the row being assembled.
 class RowBuilder
 {
 public:
@@ -71,7 +87,7 @@ public:
     // complete.
     std::optional<ReadyRow> startRow();
     // Throws StoreError for a value that has no column or cannot be stored,
-    // and for a description file that cannot be written.
+    // and for a description file that cannot be copied.
     void setValue(int column, QStringView raw);
     // The row assembled so far as it stands, when there is one.
     std::optional<ReadyRow> takeRow();
@@ -83,9 +99,8 @@ public:
 private:
     QVariant convert(int column, QStringView value);
     QString outOfRange(int column, QStringView value) const;
-    QString writeDescription(const QString &text);
+    QVariant keepDescription(int column, const QString &text, bool emptyNotNull);
     QString copyDescription(const QString &source);
-    QString paipaiDescription(const QString &value);
     void importPictures();
     ReadyRow complete();
 
@@ -98,6 +113,7 @@ private:
     PictureCopier &m_copier;
     QVariantList m_row;
     QStringList m_rowFiles;
+    QList<PendingDescription> m_rowDescriptions;
     bool m_hasRow = false;
 };
 
