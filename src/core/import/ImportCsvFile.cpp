@@ -93,8 +93,7 @@ public:
     bool take(QList<Handed> *items, ReadEnd *end)
     {
         std::unique_lock lock(m_mutex);
-        m_forTaker.wait(
-            lock, [&] { return m_stopped || !m_items.isEmpty() || m_end.kind != ReadEnd::Kind::Reading; });
+        m_forTaker.wait(lock, [&] { return m_stopped || !m_items.isEmpty() || m_end.kind != ReadEnd::Kind::Reading; });
         if (m_stopped)
             return false;
         items->swap(m_items);
@@ -256,8 +255,8 @@ void writeDescriptionFiles(RowChannel &read, RowChannel &written, const QString 
             read.stop();
             if (!failure.isEmpty()) {
                 removeFiles(item.row.files);
-                written.end({ ReadEnd::Kind::RowFailed, ShopCsvReader::rowFailureMessage(filePath, item.record, failure),
-                    item.recordsStarted });
+                written.end({ ReadEnd::Kind::RowFailed,
+                    ShopCsvReader::rowFailureMessage(filePath, item.record, failure), item.recordsStarted });
             }
             return;
         }
