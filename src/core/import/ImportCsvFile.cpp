@@ -144,8 +144,15 @@ public:
 
     ~RowImporter()
     {
-        if (m_inTransaction)
+        if (m_inTransaction) {
+            try {
+                m_insert->flush();
+            } catch (const StoreError &) {
+                m_dm.rollbackWrite();
+                return;
+            }
             m_dm.commitWrite(nullptr);
+        }
     }
 
     // Prepares the insert for the format's columns; throws StoreError.
@@ -233,7 +240,13 @@ public:
             return;
         m_inTransaction = false;
         QString error;
-        if (!m_dm.commitWrite(&error)) {
+        try {
+            m_insert->flush();
+        } catch (const StoreError &e) {
+            m_dm.rollbackWrite();
+            error = e.message();
+        }
+        if (!error.isEmpty() || !m_dm.commitWrite(&error)) {
             // The batch is rolled back: its description files name no row.
             removeFiles(m_batchFiles);
             throw StoreError(error);

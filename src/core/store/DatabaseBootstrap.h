@@ -4,17 +4,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace shopcsv {
 
 class TDm;
 
+// Asks the user for the password a database server wants, with the prompt
+// given; nothing when the user declines.
+using PasswordQuestion = std::function<std::optional<QString>(const QString &prompt)>;
+
 // Makes an empty database file at fileName.
 bool CreateDatabase(const QString &fileName, QString *err);
 
-// Connects dm's connection to the source that connectionString names
-// ("Data Source=<file>", optionally with Provider and other keys). On failure
-// *err is the engine's message.
-bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err);
+// Connects dm's connection to the source that connectionString names (a
+// database file, or a PostgreSQL server: see ParseDatabaseSource) and makes
+// the tables it lacks. A server that wants a password gets the one the
+// string holds, else libpq's (PGPASSWORD, ~/.pgpass, PGPASSFILE), else the
+// answer of askPassword when given. On failure *err is the reason, for the
+// seller, with the engine's message after it.
+bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err, const PasswordQuestion &askPassword = {});
 
 // Connects to the database file; on failure *err is the composed open error.
 bool OpenDatabase(TDm &dm, const QString &fileName, QString *err);

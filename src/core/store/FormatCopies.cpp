@@ -45,11 +45,20 @@ QString copyStatement(
         const std::optional<ColumnType> from = columnTypeOf(source, value);
         const bool toNumber = to == ColumnType::Integer || to == ColumnType::Decimal;
         const bool fromText = from == ColumnType::Text || from == ColumnType::Memo;
-        values << (toNumber && fromText ? d.numberFromText(value, to == ColumnType::Integer) : value);
+        const bool toText = to == ColumnType::Text || to == ColumnType::Memo;
+        if (toNumber && fromText)
+            values << d.numberFromText(value, to == ColumnType::Integer);
+        else if (toText && from == ColumnType::Decimal)
+            values << d.textFromDecimal(value);
+        else
+            values << value;
     }
+    // In the order the rows were stored: the new rows' keys follow it.
+    const TableSchema *from = FindTableSchema(source);
     return QStringLiteral("insert into ") + target + QLatin1Char('(') + names.join(QLatin1Char(','))
         + QStringLiteral(") Select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source
-        + QStringLiteral(" where cID in (") + idList + QLatin1Char(')');
+        + QStringLiteral(" where cID in (") + idList + QLatin1Char(')')
+        + (from ? QStringLiteral(" order by ") + from->key : QString());
 }
 
 ColumnMap same(const QStringList &columns)
@@ -337,12 +346,12 @@ QString shiftPictureFlag(QString list, char16_t from, char16_t to)
 void shiftPictureFlags(
     TDm &dm, const QString &table, qint64 afterId, const QString &idList, QString (*shift)(const QString &))
 {
-    QSqlQuery select = Sql::query(dm);
+    StoreQuery select = Sql::query(dm);
     if (!select.exec(QStringLiteral("select ID, 新图片 from ") + table + QStringLiteral(" where ID > ")
             + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
             + QStringLiteral(") and 新图片 <> ''")))
         throw StoreError(dm.failureText(select.lastError()));
-    QSqlQuery update = Sql::query(dm);
+    StoreQuery update = Sql::query(dm);
     if (!update.prepare(QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ? where ID = ?")))
         throw StoreError(dm.failureText(update.lastError()));
     while (select.next()) {

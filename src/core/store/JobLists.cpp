@@ -20,7 +20,7 @@ bool addJob(TDm &dm, const QString &table, const QString &picturesColumn, const 
         *err = InvalidIdListMessage(categoryIdText);
         return false;
     }
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     const bool ok = query.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral("(文件路径,图片路径,")
         + picturesColumn + QStringLiteral(",分类,上层分类,cID) Values(?,?,?,?,?,") + categoryIdText + QLatin1Char(')'));
     if (ok) {
@@ -65,7 +65,7 @@ bool ClearExportJobs(TDm &dm, QString *err)
 
 QList<ImportJob> ListImportJobs(TDm &dm)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("select 文件路径, 导入图片, 图片路径, cID from ImFile order by id")))
         throw StoreError(TDm::errorText(query.lastError()));
     QList<ImportJob> jobs;
@@ -77,7 +77,7 @@ QList<ImportJob> ListImportJobs(TDm &dm)
 
 QList<ExportJob> ListExportJobs(TDm &dm)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("Select id,文件路径,导出图片,图片路径,分类,上层分类,cID From Exfile Order By id")))
         throw StoreError(TDm::errorText(query.lastError()));
     QList<ExportJob> jobs;
