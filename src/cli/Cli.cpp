@@ -180,6 +180,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
         return 0;
     }
     const QString home = global.value(QStringLiteral("home"));
+    const QString store = global.value(QStringLiteral("db"));
     const bool quiet = global.isSet(QStringLiteral("quiet"));
     QStringList words = global.positionalArguments();
     if (words.isEmpty())
@@ -212,11 +213,19 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
 
     try {
         TDm dm;
-        QString bootstrapError;
-        QString plainError;
-        if (!BootstrapStore(dm, AppHome::databaseFile(), &bootstrapError, &plainError)) {
-            err << plainError << "\n";
-            return 1;
+        if (!store.isEmpty()) {
+            QString connectError;
+            if (!ConnectDatabase(store, dm, &connectError)) {
+                err << ConnectFailedText() << connectError << "\n";
+                return 1;
+            }
+        } else {
+            QString bootstrapError;
+            QString plainError;
+            if (!BootstrapStore(dm, AppHome::databaseFile(), &bootstrapError, &plainError)) {
+                err << plainError << "\n";
+                return 1;
+            }
         }
         CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };
         CliArgs commandArgs(parser);

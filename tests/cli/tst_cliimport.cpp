@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "support/ShopFiles.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QDir>
@@ -21,19 +22,7 @@ namespace {
 // The rows of a query on the home's store, cells joined by "|".
 QStringList rows(const test::TestHome &home, const QString &statement)
 {
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
-        db.setDatabaseName(home.file(u"Data2.mdb"_s));
-        if (!db.open())
-            return { u"<cannot open>"_s };
-        QSqlQuery query(db);
-        if (!query.exec(statement))
-            return { u"<failed>"_s };
-        out = test::rowsOf(query);
-    }
-    QSqlDatabase::removeDatabase(u"check"_s);
-    return out;
+    return test::storeRows(home, statement);
 }
 
 QString writeShopFile(const test::TestHome &home, const QString &path, const QString &text)
@@ -52,6 +41,8 @@ class TestCliImport : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void importFile_data();
     void importFile();
     void importPaipaiPictures_data();
@@ -332,7 +323,7 @@ void TestCliImport::usageErrors()
     QCOMPARE(r.out, QString());
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
     // Nothing stored; a line the parser refuses does not even open the store.
-    if (QFileInfo::exists(home.file(u"Data2.mdb"_s)))
+    if (QFileInfo::exists(home.file(u"Data2.mdb"_s)) || test::onPostgres())
         QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList { u"0"_s });
 }
 
@@ -343,7 +334,7 @@ void TestCliImport::wholeBinary()
     const QString broken = writeShopFile(home, u"pp.csv"_s, test::PaipaiFile({ { { u"商品名称"_s, u"p"_s } } }));
     for (const bool quiet : { true, false }) {
         QProcess process;
-        QStringList args { u"--home"_s, home.path() };
+        QStringList args = home.storeOptions();
         if (quiet)
             args << u"--quiet"_s;
         process.start(QStringLiteral(SHOPCSV_CLI_PATH),
@@ -355,7 +346,7 @@ void TestCliImport::wholeBinary()
     }
     QProcess process;
     process.start(QStringLiteral(SHOPCSV_CLI_PATH),
-        { u"--home"_s, home.path(), u"import"_s, broken, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
+        home.storeOptions() + QStringList { u"import"_s, broken, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
@@ -414,9 +405,16 @@ void TestCliImport::importDirRefusesADeletedCategory()
     writeShopFile(home, u"root/a.csv"_s, taobaoFile(u"a"_s));
     writeShopFile(home, u"root/b.csv"_s, taobaoFile(u"b"_s));
     QCOMPARE(runCommandLine(home, { u"categories"_s }).status, 0);
-    rows(home,
-        u"create trigger gone after insert on ImFile when new.分类 = 'b' "
-        "begin delete from Category where cID = new.cID; end"_s);
+    if (test::onPostgres()) {
+        rows(home,
+            u"create function gone() returns trigger language plpgsql as $$ begin "
+            "if new.分类 = 'b' then delete from Category where cID = new.cID; end if; return new; end $$"_s);
+        rows(home, u"create trigger gone after insert on ImFile for each row execute function gone()"_s);
+    } else {
+        rows(home,
+            u"create trigger gone after insert on ImFile when new.分类 = 'b' "
+            "begin delete from Category where cID = new.cID; end"_s);
+    }
 
     const CliRun r = runCommandLine(
         home, { u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s, u"--no-pictures"_s });

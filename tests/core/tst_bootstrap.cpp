@@ -3,6 +3,7 @@
 #include "core/store/Schema.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
+#include "support/TestEngine.h"
 #include "support/TestHome.h"
 #include "support/TestStore.h"
 
@@ -45,6 +46,8 @@ class TestBootstrap : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void freshHomeGetsAllTables();
     void tableColumnsInOrder_data();
     void tableColumnsInOrder();

@@ -4,6 +4,7 @@
 #include "core/store/ItemOperations.h"
 #include "core/store/JobLists.h"
 #include "core/store/ShopFormatInfo.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QRandomGenerator>
@@ -38,6 +39,8 @@ class TestItemTables : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void formatMappings();
     void columnLists();
     void taobaoToCommon_data();
@@ -225,7 +228,10 @@ void TestItemTables::paipaiTextIntoNumberColumns()
     store.exec(u"insert into PPData(商品名称, cID, "_s + from + u") values('p', 7, ?)"_s, { text });
     QString err;
     QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
-    QCOMPARE(store.rows(u"select "_s + to + u", typeof("_s + to + u") from BaseData"_s), QStringList { stored });
+    if (test::onPostgres()) // a column there holds values of its own type only
+        QCOMPARE(store.rows(u"select "_s + to + u" from BaseData"_s), QStringList { stored.section(u'|', 0, 0) });
+    else
+        QCOMPARE(store.rows(u"select "_s + to + u", typeof("_s + to + u") from BaseData"_s), QStringList { stored });
 }
 
 void TestItemTables::commonToTaobao_data()

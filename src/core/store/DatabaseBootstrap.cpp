@@ -265,9 +265,7 @@ bool connectServer(TDm &dm, DatabaseSource source, const PasswordQuestion &askPa
 bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err, const PasswordQuestion &askPassword)
 {
     err->clear();
-    QSqlDatabase db = dm.Adc();
-    if (db.isOpen())
-        db.close();
+    dm.Adc().close();
     QString resolved;
     if (!ResolveConnectionText(connectionString, &resolved, err))
         return false;
@@ -295,6 +293,11 @@ bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err, con
     *err = failure.headline + failure.detail;
     dm.Adc().close();
     return false;
+}
+
+QString ConnectFailedText()
+{
+    return QStringLiteral("数据库连接失败，原因: ");
 }
 
 namespace {

@@ -26,6 +26,9 @@ bool CreateDatabase(const QString &fileName, QString *err);
 // seller, with the engine's message after it.
 bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err, const PasswordQuestion &askPassword = {});
 
+// The lead-in of a failed connection's reason: "数据库连接失败，原因: ".
+QString ConnectFailedText();
+
 // Connects to the database file; on failure *err is the composed open error.
 bool OpenDatabase(TDm &dm, const QString &fileName, QString *err);
 

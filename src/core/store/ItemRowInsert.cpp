@@ -13,7 +13,8 @@ class ItemRowInsert::Rows
 {
 public:
     virtual ~Rows() = default;
-    virtual void insert(const QVariantList &row) = 0;
+    // row: the row's place among all rows given.
+    virtual void insert(const QVariantList &values, qint64 row) = 0;
     virtual void flush() { }
 };
 
@@ -45,12 +46,12 @@ public:
             throw StoreError(dm.failureText(m_insert.lastError()));
     }
 
-    void insert(const QVariantList &row) override
+    void insert(const QVariantList &values, qint64 row) override
     {
-        for (qsizetype i = 0; i < row.size(); ++i)
-            m_insert.bindValue(m_marks.at(i), row.at(i));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            m_insert.bindValue(m_marks.at(i), values.at(i));
         if (!m_insert.exec())
-            throw StoreError(m_dm.failureText(m_insert.lastError()));
+            throw RowRefusedError(m_dm.failureText(m_insert.lastError()), row);
     }
 
 private:
@@ -64,40 +65,67 @@ private:
 class CopyRows final : public ItemRowInsert::Rows
 {
 public:
+    // The prepared insert tells a missing table or column at once, and finds
+    // the row a failed COPY stumbled on.
     CopyRows(TDm &dm, const QString &table, const QStringList &columns)
         : m_dm(dm)
         , m_statement(dm.dialect().statement(QStringLiteral("COPY ") + table + QStringLiteral(" (")
               + quotedNames(dm, columns).join(QLatin1Char(',')) + QStringLiteral(") FROM STDIN")))
+        , m_oneByOne(dm, table, columns)
     { }
 
-    void insert(const QVariantList &row) override
+    void insert(const QVariantList &values, qint64 row) override
     {
         m_line.resize(0);
-        for (qsizetype i = 0; i < row.size(); ++i) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
             if (i > 0)
                 m_line += QLatin1Char('\t');
-            appendValue(row.at(i));
+            appendValue(values.at(i));
         }
         m_line += QLatin1Char('\n');
         m_data += m_line.toUtf8();
-        if (++m_waiting >= RowsPerCopy)
+        if (m_waiting.isEmpty())
+            m_firstWaiting = row;
+        m_waiting.append(values);
+        if (m_waiting.size() >= RowsPerCopy)
             flush();
     }
 
     void flush() override
     {
-        if (m_waiting == 0)
+        if (m_waiting.isEmpty())
             return;
+        const QList<QVariantList> rows = std::move(m_waiting);
+        m_waiting.clear();
+        const QByteArray data = std::move(m_data);
+        m_data.clear();
+        // A failed statement fails the whole transaction there: the batch
+        // goes back to its savepoint, and the rows go again one by one, so
+        // that those before a refused row stay as they do on SQLite.
+        savepoint(QStringLiteral("SAVEPOINT shopcsv_rows"), m_firstWaiting);
         QString err;
-        const bool sent = CopyIn(m_dm.Adc(), m_statement, m_data, &err);
-        m_data.resize(0);
-        m_waiting = 0;
-        if (!sent)
-            throw StoreError(err);
+        if (CopyIn(m_dm.Adc(), m_statement, data, &err)) {
+            savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_rows"), m_firstWaiting);
+            return;
+        }
+        savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT shopcsv_rows"), m_firstWaiting);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const qint64 row = m_firstWaiting + i;
+            savepoint(QStringLiteral("SAVEPOINT shopcsv_row"), row);
+            try {
+                m_oneByOne.insert(rows.at(i), row);
+            } catch (const RowRefusedError &) {
+                savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT shopcsv_row"), row);
+                savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_rows"), row);
+                throw;
+            }
+            savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_row"), row);
+        }
+        savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_rows"), m_firstWaiting);
     }
 
 private:
-    static constexpr int RowsPerCopy = 1000;
+    static constexpr qsizetype RowsPerCopy = 1000;
 
     // A value in COPY's text format: \N for null, texts with their
     // backslashes, TABs and line breaks escaped.
@@ -146,11 +174,20 @@ private:
         }
     }
 
+    void savepoint(const QString &statement, qint64 row)
+    {
+        QString err;
+        if (!Sql::exec(m_dm, statement, &err))
+            throw RowRefusedError(err, row);
+    }
+
     TDm &m_dm;
     QString m_statement;
+    PreparedRows m_oneByOne;
     QString m_line;
     QByteArray m_data;
-    int m_waiting = 0;
+    QList<QVariantList> m_waiting;
+    qint64 m_firstWaiting = 0;
 };
 
 } // namespace
@@ -167,7 +204,7 @@ ItemRowInsert::~ItemRowInsert() = default;
 
 void ItemRowInsert::insert(const QVariantList &row)
 {
-    m_rows->insert(row);
+    m_rows->insert(row, m_inserted++);
 }
 
 void ItemRowInsert::flush()

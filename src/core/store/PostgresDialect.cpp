@@ -234,6 +234,18 @@ QString PostgresDialect::textFromDecimal(const QString &number) const
     return QStringLiteral("trim_scale(") + number + QStringLiteral(")::text");
 }
 
+QString PostgresDialect::replaceFlags(const QString &list, const QList<std::pair<QChar, QChar>> &steps) const
+{
+    // Matches do not overlap and the next search starts after one, as in the
+    // program's scan.
+    QString expression = list;
+    for (const auto &[from, to] : steps) {
+        expression = QStringLiteral("regexp_replace(") + expression + QStringLiteral(", ':") + from
+            + QStringLiteral(":([0-9]):', ':") + to + QStringLiteral(":\\1:', 'g')");
+    }
+    return expression;
+}
+
 QString PostgresDialect::ascending(const QString &column) const
 {
     return column + QStringLiteral(" NULLS FIRST");

@@ -22,6 +22,7 @@ public:
     QString fileFailureReason(const QSqlError &error, const QString &databaseFile) const override;
     QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const override;
     QString textFromDecimal(const QString &number) const override;
+    QString replaceFlags(const QString &list, const QList<std::pair<QChar, QChar>> &steps) const override;
     QString ascending(const QString &column) const override;
     QString numberFromText(const QString &text, bool integer) const override;
     bool tableNames(const QSqlDatabase &db, QStringList *names, QString *err) const override;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QSqlDatabase;
 class QSqlError;
@@ -78,6 +79,15 @@ public:
     // An expression of a DECIMAL column as text, the way SQLite writes one:
     // no trailing zeros ("12.5", "12").
     virtual QString textFromDecimal(const QString &number) const { return number; }
+    // An expression of a picture list (name:flag:digit:rest;...) with the
+    // flags changed by the steps in turn (from, to), as ShiftPictureFlagsTo*
+    // change them; empty when the engine cannot, and the program does it.
+    virtual QString replaceFlags(const QString &list, const QList<std::pair<QChar, QChar>> &steps) const
+    {
+        Q_UNUSED(list);
+        Q_UNUSED(steps);
+        return QString();
+    }
     // An ascending ORDER BY term that puts nulls first, as SQLite does.
     virtual QString ascending(const QString &column) const { return column; }
     // A text expression as an integer (the nearest) or a decimal (two places)

@@ -110,8 +110,7 @@ void TSetDBFrm::btnConnectClick()
     if (!ConnectDatabase(text, m_dm, &error)) {
         if (m_connectionLost)
             m_connectionLost();
-        m_prompts.information(
-            this, windowTitle(), QStringLiteral("数据库连接失败，原因: ") + error + QStringLiteral("\r\n请重新配置！"));
+        m_prompts.information(this, windowTitle(), ConnectFailedText() + error + QStringLiteral("\r\n请重新配置！"));
         return;
     }
     m_prompts.information(this, windowTitle(), QStringLiteral("数据库连接成功，界面数据将重新打开！"));
