@@ -5,12 +5,12 @@
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/TDm.h"
 #include "gui/app/ApplicationEntry.h"
-#include "gui/app/CategoryTreeWidget.h"
 #include "gui/app/ItemCommands.h"
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TMainFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeWidget.h"
 
 #include <QAction>
 #include <QApplication>

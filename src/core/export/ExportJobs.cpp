@@ -108,6 +108,12 @@ ExportJobListOutcome BuildExportJobs(TDm &dm, const QList<TCategory> &listed, co
     return { true, QString() };
 }
 
+QString NoExportJobsMessage()
+{
+    return QStringLiteral(
+        "当前没有CSV文件可导出，请先按上面的步骤操作，点击“查询导出文件”之后，表格里面有记录才可以导出！");
+}
+
 QString ExistingExportFileQuestion(const QString &filePath)
 {
     const QString crlf = QStringLiteral("\r\n");

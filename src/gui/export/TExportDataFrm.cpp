@@ -12,16 +12,15 @@
 #include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
-#include "gui/app/TMainFrm.h"
-#include "gui/dialogs/ComboCategorySink.h"
-#include "gui/dialogs/DialogLook.h"
-#include "gui/dialogs/JobGridModel.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/TMulProgressFrm.h"
 #include "gui/dialogs/TProgressFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeWidget.h"
+#include "gui/widgets/ComboCategorySink.h"
+#include "gui/widgets/DialogLook.h"
+#include "gui/widgets/JobGridModel.h"
 #include "ui_TExportDataFrm.h"
 
 #include <QDateTime>
@@ -160,6 +159,9 @@ TExportDataFrm::TExportDataFrm(
 {
     ui->setupUi(this);
     setFont(DialogFont());
+    // The formats in the order of the format table's list.
+    for (QComboBox *formats : { ui->cbbExFile_Type, ui->cbbExDir_Type })
+        formats->addItems(FormatListLabels());
 
     // Enter in a field starts nothing: every command is a click.
     for (QPushButton *button : findChildren<QPushButton *>())
@@ -207,14 +209,6 @@ TExportDataFrm::TExportDataFrm(
 }
 
 TExportDataFrm::~TExportDataFrm() = default;
-
-QDialog *TExportDataFrm::Create(TMainFrm &window)
-{
-    std::optional<qint64> selected;
-    if (const TCategory *category = window.SelectedCategory())
-        selected = category->ID;
-    return new TExportDataFrm(window.dm(), window.settings(), window.prompts(), selected, &window);
-}
 
 void TExportDataFrm::FormCreate()
 {
@@ -570,9 +564,7 @@ void TExportDataFrm::ExportMany()
         return;
     }
     if (empty) {
-        m_prompts.information(this, windowTitle(),
-            QStringLiteral(
-                "当前没有CSV文件可导出，请先按上面的步骤操作，点击“查询导出文件”之后，表格里面有记录才可以导出！"));
+        m_prompts.information(this, windowTitle(), NoExportJobsMessage());
         return;
     }
 

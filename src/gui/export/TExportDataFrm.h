@@ -15,7 +15,6 @@ namespace shopcsv {
 class JobGridModel;
 class Settings;
 class TDm;
-class TMainFrm;
 class UserPrompts;
 
 namespace Ui {
@@ -34,9 +33,6 @@ public:
     TExportDataFrm(TDm &dm, Settings &settings, UserPrompts &prompts, std::optional<qint64> selectedCategory,
         QWidget *parent = nullptr);
     ~TExportDataFrm() override;
-
-    // The maker the main window's launcher calls.
-    static QDialog *Create(TMainFrm &window);
 
     // The list "需要导出的分类", top to bottom.
     QList<TCategory> ExportCategories() const;

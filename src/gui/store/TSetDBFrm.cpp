@@ -4,8 +4,8 @@
 #include "core/config/Settings.h"
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/TDm.h"
-#include "gui/dialogs/DialogLook.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/DialogLook.h"
 #include "ui_TSetDBFrm.h"
 
 #include <QFileInfo>
