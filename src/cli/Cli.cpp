@@ -160,6 +160,38 @@ int showHelp(const QStringList &words, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// A command line that parsed: the home folder, the store, then the command.
+int runCommand(const CliCommand &command, const QCommandLineParser &parser, const QString &home, bool quiet,
+    QTextStream &out, QTextStream &err)
+{
+    const QString where = QStringLiteral("shopcsv-cli ") + command.name;
+    if (!home.isEmpty()) {
+        if (!QDir().mkpath(home)) {
+            err << "shopcsv-cli: cannot make the home folder " << QDir::toNativeSeparators(QDir(home).absolutePath())
+                << ": " << folderFailure(home) << "\n";
+            return 1;
+        }
+        AppHome::setDir(home);
+    }
+
+    try {
+        TDm dm;
+        const StoreSetup store = BootstrapStore(dm, AppHome::databaseFile());
+        if (!store.ok) {
+            err << store.plainMessage << "\n";
+            return 1;
+        }
+        CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };
+        CliArgs commandArgs(parser);
+        return command.run(context, commandArgs);
+    } catch (const UsageError &e) {
+        return usageError(err, where, e.message(), CliCommandUsage(command));
+    } catch (const StoreError &e) {
+        err << e.message() << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -200,32 +232,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (!command->run)
         return showHelp(parser.positionalArguments(), out, err);
-
-    if (!home.isEmpty()) {
-        if (!QDir().mkpath(home)) {
-            err << "shopcsv-cli: cannot make the home folder " << QDir::toNativeSeparators(QDir(home).absolutePath())
-                << ": " << folderFailure(home) << "\n";
-            return 1;
-        }
-        AppHome::setDir(home);
-    }
-
-    try {
-        TDm dm;
-        const StoreSetup store = BootstrapStore(dm, AppHome::databaseFile());
-        if (!store.ok) {
-            err << store.plainMessage << "\n";
-            return 1;
-        }
-        CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };
-        CliArgs commandArgs(parser);
-        return command->run(context, commandArgs);
-    } catch (const UsageError &e) {
-        return usageError(err, where, e.message(), CliCommandUsage(*command));
-    } catch (const StoreError &e) {
-        err << e.message() << "\n";
-        return 1;
-    }
+    return runCommand(*command, parser, home, quiet, out, err);
 }
 
 } // namespace shopcsv

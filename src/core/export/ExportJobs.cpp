@@ -21,6 +21,24 @@ namespace shopcsv {
 
 namespace {
 
+// What the writer is asked for one job's file.
+ExportFileRequest jobRequest(const ExportJob &job, const ExportRunOptions &options, const QString &pictureStore,
+    bool exists, ExistingFileChoice choice)
+{
+    ExportFileRequest request;
+    request.filePath = job.filePath;
+    request.format = options.format;
+    request.categoryId = job.categoryId;
+    request.range = ItemRange::All;
+    request.descriptionFiles = options.descriptionFiles;
+    request.exportPictures = job.exportPictures;
+    request.targetFolder = job.exportPictures ? job.picturePath : QString();
+    request.pictureStoreFolder = pictureStore;
+    request.fileExists = exists;
+    request.choice = choice;
+    return request;
+}
+
 bool standsForTheRun(ExistingFileChoice choice)
 {
     return choice == ExistingFileChoice::OverwriteAll || choice == ExistingFileChoice::MergeAll
@@ -167,19 +185,9 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
         if (exists && (choice == ExistingFileChoice::Skip || choice == ExistingFileChoice::SkipAll)) {
             ++result.skipped;
         } else {
-            ExportFileRequest request;
-            request.filePath = job.filePath;
-            request.format = options.format;
-            request.categoryId = job.categoryId;
-            request.range = ItemRange::All;
-            request.descriptionFiles = options.descriptionFiles;
-            request.exportPictures = job.exportPictures;
-            request.targetFolder = job.exportPictures ? job.picturePath : QString();
-            request.pictureStoreFolder = store;
-            request.fileExists = exists;
-            request.choice = choice;
             QString error;
-            result.lastSucceeded = ExportCsvFile(dm, request, file, &error, &copier);
+            result.lastSucceeded
+                = ExportCsvFile(dm, jobRequest(job, options, store, exists, choice), file, &error, &copier);
             result.lastError = error;
             if (result.lastSucceeded) {
                 ++result.written;

@@ -504,38 +504,14 @@ void TExportDataFrm::ExportSingle()
         return;
     }
 
-    SingleExportRequest request;
-    request.filePath = ui->btnExFile->text();
-    request.format = KindOfFormatIndex(ui->cbbExFile_Type->currentIndex());
-    request.categoryId = category->ID;
-    // The list's second entry is "勾选的数据".
-    request.range
-        = ui->cbbExFile_Range->currentIndex() == int(ItemRange::Checked) ? ItemRange::Checked : ItemRange::All;
-    request.descriptionFiles = ui->chkExFile_DescDefine->isChecked();
-    request.exportPictures = ui->chkExFile_ImageCheck->isChecked();
-    request.pictureFolder = ui->cbbExFile_ImageDir->currentIndex() == int(SinglePictureFolder::Images)
-        ? SinglePictureFolder::Images
-        : SinglePictureFolder::NamedLikeFile;
-
     SingleExportResult result;
     {
         RunLock lock([this](bool running) { setRunning(running); });
         TProgressFrm progress(this);
         progress.setWindowTitle(ProgressCaption(TransferDirection::Export));
         ShowingSink sink(progress, progress.sink());
-        // "是" replaces the file once the new one is complete; "否" appends to it.
-        const auto askExisting = [this](const ExistingFile &) {
-            switch (m_prompts.ask(this, windowTitle(), ExistingSingleFileQuestion(),
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, UserPrompts::Icon::Information)) {
-            case QMessageBox::Yes:
-                return ExistingFileChoice::Overwrite;
-            case QMessageBox::No:
-                return ExistingFileChoice::Merge;
-            default:
-                return ExistingFileChoice::Cancel;
-            }
-        };
-        result = ExportSingleCategory(m_dm, request, askExisting, &sink);
+        result = ExportSingleCategory(
+            m_dm, singleRequest(category->ID), [this](const ExistingFile &) { return askExistingSingleFile(); }, &sink);
         progress.close();
     }
     switch (result.outcome) {
@@ -547,6 +523,37 @@ void TExportDataFrm::ExportSingle()
         break;
     case SingleExportOutcome::Cancelled:
         break;
+    }
+}
+
+SingleExportRequest TExportDataFrm::singleRequest(qint64 categoryId) const
+{
+    SingleExportRequest request;
+    request.filePath = ui->btnExFile->text();
+    request.format = KindOfFormatIndex(ui->cbbExFile_Type->currentIndex());
+    request.categoryId = categoryId;
+    // The list's second entry is "勾选的数据".
+    request.range
+        = ui->cbbExFile_Range->currentIndex() == int(ItemRange::Checked) ? ItemRange::Checked : ItemRange::All;
+    request.descriptionFiles = ui->chkExFile_DescDefine->isChecked();
+    request.exportPictures = ui->chkExFile_ImageCheck->isChecked();
+    request.pictureFolder = ui->cbbExFile_ImageDir->currentIndex() == int(SinglePictureFolder::Images)
+        ? SinglePictureFolder::Images
+        : SinglePictureFolder::NamedLikeFile;
+    return request;
+}
+
+ExistingFileChoice TExportDataFrm::askExistingSingleFile()
+{
+    // "是" replaces the file once the new one is complete; "否" appends to it.
+    switch (m_prompts.ask(this, windowTitle(), ExistingSingleFileQuestion(),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, UserPrompts::Icon::Information)) {
+    case QMessageBox::Yes:
+        return ExistingFileChoice::Overwrite;
+    case QMessageBox::No:
+        return ExistingFileChoice::Merge;
+    default:
+        return ExistingFileChoice::Cancel;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/export/SingleExport.h"
 #include "core/store/CategoryStore.h"
 
 #include <QDialog>
@@ -59,6 +60,10 @@ private:
     void cxButton4Click(); // empties it
     void cxButton1Click(); // exports
     void ExportSingle();
+    // The first page's choices.
+    SingleExportRequest singleRequest(qint64 categoryId) const;
+    // The yes/no/cancel question about the file that exists.
+    ExistingFileChoice askExistingSingleFile();
     void ExportMany();
     void askToOpenFolder(const QString &file);
     // Keeps the user's input away from the dialog while a run pumps events.
