@@ -10,6 +10,7 @@
 #include "core/store/CategoryStore.h"
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/FormatCopies.h"
+#include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
 #include <QCoreApplication>
@@ -89,8 +90,8 @@ int main(int argc, char *argv[])
 
     TDm dm;
     QString err;
-    if (!BootstrapStore(dm, AppHome::databaseFile(), &err))
-        return fail(err);
+    if (const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile()); !setup.ok)
+        return fail(setup.message);
     QRandomGenerator random(20120101);
     if (!writePool(AppHome::file(QStringLiteral("images")), pool, random))
         return fail(QStringLiteral("cannot write the picture pool"));
@@ -137,8 +138,12 @@ int main(int argc, char *argv[])
     }
     dm.Adc().commit();
     const QString id = QString::number(category);
-    if (!CopyToCommonTable(dm, ShopFormat::Taobao4, id, &err) || !CopyFromCommonTable(dm, ShopFormat::Paipai, id, &err))
-        return fail(err);
+    try {
+        CopyToCommonTable(dm, ShopFormat::Taobao4, id);
+        CopyFromCommonTable(dm, ShopFormat::Paipai, id);
+    } catch (const StoreError &e) {
+        return fail(e.message());
+    }
     std::printf("%lld\n", static_cast<long long>(category));
     return 0;
 }

@@ -5,12 +5,12 @@
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/TDm.h"
 #include "gui/app/ApplicationEntry.h"
-#include "gui/app/CategoryTreeWidget.h"
 #include "gui/app/ItemCommands.h"
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TMainFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +50,10 @@ public:
 bool fill(int rows, QString *err)
 {
     TDm dm;
-    if (!BootstrapStore(dm, AppHome::databaseFile(), err))
+    if (const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile()); !setup.ok) {
+        *err = setup.message;
         return false;
+    }
     // The bench's own statements, on the connection.
     const auto exec = [&dm](const QString &statement, QString *error) {
         QSqlQuery query(dm.Adc());

@@ -30,25 +30,25 @@ int main(int argc, char *argv[])
     }
     QDir().mkpath(args.at(3));
     AppHome::setDir(QDir(args.at(3)).absolutePath());
-    ShopFormat format = args.size() > 4 && args.at(4) == u"paipai" ? ShopFormat::Paipai : ShopFormat::Taobao4;
+    const ShopFormat format = args.size() > 4 && args.at(4) == u"paipai" ? ShopFormat::Paipai : ShopFormat::Taobao4;
 
     TDm dm;
-    QString error;
-    if (!BootstrapStore(dm, AppHome::databaseFile(), &error)) {
-        err << error << "\n";
+    if (const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile()); !setup.ok) {
+        err << setup.message << "\n";
         return 1;
     }
     QElapsedTimer timer;
     timer.start();
-    qint64 category = 0;
-    if (!ImportSingleFile(dm, args.at(1), {}, true, args.at(2), format, nullptr, &category, &error)) {
-        err << error << "\n";
+    const ImportOutcome imported = ImportSingleFile(dm, { args.at(1), format, {}, true, args.at(2) }, nullptr);
+    if (!imported.imported()) {
+        err << imported.message << "\n";
         return 1;
     }
     const double readStore = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    if (!FinishImport(dm, category, format, &error)) {
-        err << error << "\n";
+    const ImportOutcome finished = FinishImport(dm, imported.categories.value(0), imported.format);
+    if (!finished.imported()) {
+        err << finished.message << "\n";
         return 1;
     }
     const double finish = timer.nsecsElapsed() / 1e9;

@@ -4,6 +4,7 @@
 #include "core/config/AppHome.h"
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/FormatCopies.h"
+#include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,13 @@ template<typename Step> void measure(QTextStream &out, const char *name, int row
     QElapsedTimer timer;
     timer.start();
     QString err;
-    const bool ok = step(&err);
+    bool ok = true;
+    try {
+        step();
+    } catch (const StoreError &e) {
+        ok = false;
+        err = e.message();
+    }
     const double seconds = timer.nsecsElapsed() / 1e9;
     out << QStringLiteral("%1 %2 rows in %3 s = %4 rows/s%5\n")
                .arg(QString::fromLatin1(name).leftJustified(34))
@@ -68,28 +75,21 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     AppHome::setDir(home.path());
     TDm dm;
-    QString err;
-    if (!BootstrapStore(dm, AppHome::databaseFile(), &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
+    if (const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile()); !setup.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(setup.message));
         return 1;
     }
     QTextStream out(stdout);
     fillBabyData(dm, rows);
     const QString one = QStringLiteral("1");
-    measure(out, "CopyToCommonTable (Taobao4)", rows,
-        [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
-    measure(out, "CopyToCommonTable again (rebuild)", rows,
-        [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Taobao4, one, e); });
-    measure(out, "CopyFromCommonTable (Paipai)", rows,
-        [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Paipai, one, e); });
-    measure(out, "CopyToCommonTable (Paipai)", rows,
-        [&](QString *e) { return CopyToCommonTable(dm, ShopFormat::Paipai, one, e); });
-    measure(out, "CopyFromCommonTable (Taobao4)", rows,
-        [&](QString *e) { return CopyFromCommonTable(dm, ShopFormat::Taobao4, one, e); });
+    measure(out, "CopyToCommonTable (Taobao4)", rows, [&] { CopyToCommonTable(dm, ShopFormat::Taobao4, one); });
+    measure(out, "CopyToCommonTable again (rebuild)", rows, [&] { CopyToCommonTable(dm, ShopFormat::Taobao4, one); });
+    measure(out, "CopyFromCommonTable (Paipai)", rows, [&] { CopyFromCommonTable(dm, ShopFormat::Paipai, one); });
+    measure(out, "CopyToCommonTable (Paipai)", rows, [&] { CopyToCommonTable(dm, ShopFormat::Paipai, one); });
+    measure(out, "CopyFromCommonTable (Taobao4)", rows, [&] { CopyFromCommonTable(dm, ShopFormat::Taobao4, one); });
     // An export's staging: the rows go in under the run's own mark and out again.
     const qint64 mark = NewStagingMark();
-    measure(
-        out, "CopyBabyDataToStaging", 2 * rows, [&](QString *e) { return CopyBabyDataToStaging(dm, one, mark, e); });
-    measure(out, "ClearStaging", 2 * rows, [&](QString *e) { return ClearStaging(dm, mark, e); });
+    measure(out, "CopyBabyDataToStaging", 2 * rows, [&] { CopyBabyDataToStaging(dm, one, mark); });
+    measure(out, "ClearStaging", 2 * rows, [&] { ClearStaging(dm, mark); });
     return 0;
 }

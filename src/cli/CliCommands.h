@@ -78,11 +78,6 @@ int ImportRefused(
 // A path as messages show it: absolute and clean.
 QString AbsolutePath(const QString &path);
 
-// The formats by their names on the command line: taobao4, taobao5, paipai
-// and common to export, taobao and paipai to import. None for another name.
-std::optional<ShopFormat> ExportFormatNamed(const QString &name);
-std::optional<ShopFormat> ImportFormatNamed(const QString &name);
-
 // The end of a single export by command: the file on stdout and 0, or why
 // not on stderr and 1. remedy: the flags that would write over an existing file.
 int ReportSingleExport(

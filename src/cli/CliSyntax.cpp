@@ -2,6 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "core/config/VersionInfo.h"
+#include "core/store/ShopFormat.h"
 
 #include <QCommandLineParser>
 
@@ -23,10 +24,11 @@ CliOption valued(const QString &name, const QString &valueName, const QString &h
     return CliOption { { name }, valueName, help, completion, words };
 }
 
-const QStringList ImportFormats = { QStringLiteral("taobao"), QStringLiteral("paipai") };
-const QStringList ExportFormats
-    = { QStringLiteral("taobao4"), QStringLiteral("taobao5"), QStringLiteral("paipai"), QStringLiteral("common") };
-const QStringList Ranges = { QStringLiteral("all"), QStringLiteral("main"), QStringLiteral("sub") };
+const QStringList ImportFormats = ImportFormatNames();
+const QStringList ExportFormats = ExportFormatNames();
+const QString ImportFormatWords = QStringList(ImportFormats).join(QLatin1Char('|'));
+const QString ExportFormatWords = QStringList(ExportFormats).join(QLatin1Char('|'));
+const QString RangeWords = CliRangeNames().join(QLatin1Char('|'));
 
 CliOption importFormat()
 {
@@ -38,7 +40,7 @@ CliOption importFormat()
 CliOption exportFormat()
 {
     return valued(QStringLiteral("format"), QStringLiteral("FORMAT"),
-        QStringLiteral("taobao4, taobao5, paipai or common: the layout to write; required"), CliCompletion::Words,
+        CliChoices(ExportFormats) + QStringLiteral(": the layout to write; required"), CliCompletion::Words,
         ExportFormats);
 }
 
@@ -56,7 +58,7 @@ CliOption range(const QString &main, const QString &sub)
     return valued(QStringLiteral("range"), QStringLiteral("RANGE"),
         QStringLiteral("all (the default), main (only ") + main + QStringLiteral(") or sub (only ") + sub
             + QLatin1Char(')'),
-        CliCompletion::Words, Ranges);
+        CliCompletion::Words, CliRangeNames());
 }
 
 CliOption noPictures(const QString &help)
@@ -64,15 +66,14 @@ CliOption noPictures(const QString &help)
     return flag(QStringLiteral("no-pictures"), help);
 }
 
-QList<CliCommand> makeCommands()
+CliCommand importCommand()
 {
-    QList<CliCommand> commands;
-
     CliCommand import;
     import.name = QStringLiteral("import");
     import.summary = QStringLiteral("import one shop CSV file into a category and print its id");
     import.synopsis = { QStringLiteral("FILE"),
-        QStringLiteral("--format taobao|paipai [--into ID [--rename]] [--pictures DIR | --no-pictures]") };
+        QStringLiteral("--format ") + ImportFormatWords
+            + QStringLiteral(" [--into ID [--rename]] [--pictures DIR | --no-pictures]") };
     import.arguments
         = { { QStringLiteral("FILE"),
               QStringLiteral("the .csv file of Taobao Assistant 4.x/5.x or Paipai Assistant") } };
@@ -86,13 +87,17 @@ QList<CliCommand> makeCommands()
           };
     import.details = QStringLiteral("Prints the id of the category it filled, also with --quiet.");
     import.run = runImportCommand;
-    commands << import;
+    return import;
+}
 
+CliCommand importDirCommand()
+{
     CliCommand importDir;
     importDir.name = QStringLiteral("import-dir");
     importDir.summary = QStringLiteral("import every shop CSV file below a folder, one category per file");
     importDir.synopsis = { QStringLiteral("DIR"),
-        QStringLiteral("--format taobao|paipai [--into ID [--rename]] [--range all|main|sub]"),
+        QStringLiteral("--format ") + ImportFormatWords + QStringLiteral(" [--into ID [--rename]] [--range ")
+            + RangeWords + QLatin1Char(']'),
         QStringLiteral("[--prefix P] [--suffix S] [--pictures same|images|DIR | --no-pictures]") };
     importDir.arguments = { { QStringLiteral("DIR"),
         QStringLiteral("the folder; its sub-folders become sub-categories"), CliCompletion::Directory } };
@@ -111,13 +116,16 @@ QList<CliCommand> makeCommands()
           };
     importDir.details = QStringLiteral("Prints the id of the category that holds the folder.");
     importDir.run = runImportDirCommand;
-    commands << importDir;
+    return importDir;
+}
 
+CliCommand exportCommand()
+{
     CliCommand exportOne;
     exportOne.name = QStringLiteral("export");
     exportOne.summary = QStringLiteral("export one category as a shop CSV file");
     exportOne.synopsis = { QStringLiteral("OUT"),
-        QStringLiteral("--format taobao4|taobao5|paipai|common --category ID [--checked] [--desc-files]"),
+        QStringLiteral("--format ") + ExportFormatWords + QStringLiteral(" --category ID [--checked] [--desc-files]"),
         QStringLiteral("[--pictures same|images | --no-pictures] [--overwrite | --merge]") };
     exportOne.arguments
         = { { QStringLiteral("OUT"), QStringLiteral("the file to write; \".csv\" is appended to a name without it") } };
@@ -137,14 +145,17 @@ QList<CliCommand> makeCommands()
     exportOne.details = QStringLiteral("Prints the path of the file it wrote. Paipai always puts the pictures into "
                                        "the folder named like the file.");
     exportOne.run = runExportCommand;
-    commands << exportOne;
+    return exportOne;
+}
 
+CliCommand exportDirCommand()
+{
     CliCommand exportDir;
     exportDir.name = QStringLiteral("export-dir");
     exportDir.summary = QStringLiteral("export categories below a folder, one file per category");
     exportDir.synopsis = { QStringLiteral("DIR"),
-        QStringLiteral("--format taobao4|taobao5|paipai|common --category ID [--category ID ...]"),
-        QStringLiteral("[--range all|main|sub] [--prefix P] [--suffix S] [--desc-files]"),
+        QStringLiteral("--format ") + ExportFormatWords + QStringLiteral(" --category ID [--category ID ...]"),
+        QStringLiteral("[--range ") + RangeWords + QStringLiteral("] [--prefix P] [--suffix S] [--desc-files]"),
         QStringLiteral("[--pictures same|images|DIR | --no-pictures] [--existing overwrite|merge|skip]") };
     exportDir.arguments
         = { { QStringLiteral("DIR"), QStringLiteral("the folder the files go into"), CliCompletion::Directory } };
@@ -169,13 +180,17 @@ QList<CliCommand> makeCommands()
     };
     exportDir.details = QStringLiteral("Prints how many files it wrote, skipped and failed.");
     exportDir.run = runExportDirCommand;
-    commands << exportDir;
+    return exportDir;
+}
 
+CliCommand convertCommand()
+{
     CliCommand convert;
     convert.name = QStringLiteral("convert");
     convert.summary = QStringLiteral("import a file and export it in another layout");
     convert.synopsis = { QStringLiteral("IN OUT"),
-        QStringLiteral("--to taobao4|taobao5|paipai|common [--from taobao|paipai] [--overwrite] [--no-pictures]") };
+        QStringLiteral("--to ") + ExportFormatWords + QStringLiteral(" [--from ") + ImportFormatWords
+            + QStringLiteral("] [--overwrite] [--no-pictures]") };
     convert.arguments = {
         { QStringLiteral("IN"),
             QStringLiteral("the shop CSV file to read; its pictures (the folder named like it, else images "
@@ -184,18 +199,21 @@ QList<CliCommand> makeCommands()
     };
     convert.options = {
         valued(QStringLiteral("to"), QStringLiteral("FORMAT"),
-            QStringLiteral("taobao4, taobao5, paipai or common: the layout to write; required"), CliCompletion::Words,
+            CliChoices(ExportFormats) + QStringLiteral(": the layout to write; required"), CliCompletion::Words,
             ExportFormats),
         valued(QStringLiteral("from"), QStringLiteral("FORMAT"),
-            QStringLiteral("taobao or paipai (default: told by IN's caption line)"), CliCompletion::Words,
+            CliChoices(ImportFormats) + QStringLiteral(" (default: told by IN's caption line)"), CliCompletion::Words,
             ImportFormats),
         flag(QStringLiteral("overwrite"), QStringLiteral("replace OUT when it exists")),
         noPictures(QStringLiteral("convert without pictures")),
     };
     convert.details = QStringLiteral("IN is imported into a new category, which is then exported; prints OUT's path.");
     convert.run = runConvertCommand;
-    commands << convert;
+    return convert;
+}
 
+CliCommand categoriesCommand()
+{
     CliCommand categories;
     categories.name = QStringLiteral("categories");
     categories.summary = QStringLiteral("list the categories with their item counts");
@@ -205,16 +223,24 @@ QList<CliCommand> makeCommands()
     categories.details = QStringLiteral("Without --json: a table of id, parent, name and the items in the common, "
                                         "Taobao and Paipai tables; hidden categories are marked.");
     categories.run = runCategoriesCommand;
-    commands << categories;
+    return categories;
+}
 
+CliCommand helpCommand()
+{
     CliCommand help;
     help.name = QStringLiteral("help");
     help.summary = QStringLiteral("show the usage of a command");
     help.synopsis = { QStringLiteral("[COMMAND]") };
     help.arguments
         = { { QStringLiteral("COMMAND"), QStringLiteral("the command to explain"), CliCompletion::Command } };
-    commands << help;
+    return help;
+}
 
+QList<CliCommand> makeCommands()
+{
+    QList<CliCommand> commands = { importCommand(), importDirCommand(), exportCommand(), exportDirCommand(),
+        convertCommand(), categoriesCommand(), helpCommand() };
     for (CliCommand &command : commands)
         command.options << CliHelpOption();
     return commands;
@@ -336,6 +362,28 @@ QString valueCases(const QList<CliOption> &options, const QString &indent)
 }
 
 } // namespace
+
+const QStringList &CliRangeNames()
+{
+    // In the order of FolderRange's values.
+    static const QStringList names = { QStringLiteral("all"), QStringLiteral("main"), QStringLiteral("sub") };
+    return names;
+}
+
+std::optional<FolderRange> CliRangeNamed(const QString &word)
+{
+    const qsizetype index = CliRangeNames().indexOf(word);
+    if (index < 0)
+        return std::nullopt;
+    return FolderRange(index);
+}
+
+QString CliChoices(const QStringList &words)
+{
+    if (words.size() < 2)
+        return words.join(QString());
+    return words.mid(0, words.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + words.constLast();
+}
 
 const QList<CliOption> &CliGlobalOptions()
 {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/content/FolderRange.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QCommandLineParser;
 
@@ -50,6 +54,12 @@ const QList<CliCommand> &CliCommandTable();
 const CliCommand *FindCliCommand(const QString &name);
 // The option every command takes to show its usage.
 const CliOption &CliHelpOption();
+
+// Words as a help line names them: "a, b or c".
+QString CliChoices(const QStringList &words);
+// The values of --range (all, main, sub) and the range each names.
+const QStringList &CliRangeNames();
+std::optional<FolderRange> CliRangeNamed(const QString &word);
 
 // Declares a table's options on a parser.
 void AddCliOptions(QCommandLineParser &parser, const QList<CliOption> &options);

@@ -1,83 +1,53 @@
 #include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
 #include "cli/TerminalProgress.h"
-#include "core/export/SingleExport.h"
-#include "core/import/ImportRun.h"
-#include "core/import/ShopCsvReader.h"
+#include "core/export/Convert.h"
 #include "core/store/TDm.h"
-
-#include <QFileInfo>
 
 namespace shopcsv {
 
-namespace {
-
-// The program that wrote the file, told by its caption line: Paipai files name
-// their title 商品名称, Taobao files 宝贝名称.
-ShopFormat sourceFormat(const QString &path)
-{
-    const QString text = ShopCsvReader::startOf(path);
-    const qsizetype taobao = text.indexOf(QStringLiteral("宝贝名称"));
-    const qsizetype paipai = text.indexOf(QStringLiteral("商品名称"));
-    return paipai >= 0 && (taobao < 0 || paipai < taobao) ? ShopFormat::Paipai : ShopFormat::Taobao4;
-}
-
-} // namespace
-
 int runConvertCommand(CliContext &context, CliArgs &args)
 {
+    ConvertRequest request;
     const auto to = args.takeOption(QStringLiteral("--to"));
     if (!to)
-        throw UsageError(QStringLiteral("--to taobao4|taobao5|paipai|common is required"));
+        throw UsageError(QStringLiteral("--to %1 is required").arg(ExportFormatNames().join(QLatin1Char('|'))));
     const std::optional<ShopFormat> target = ExportFormatNamed(*to);
     if (!target)
-        throw UsageError(QStringLiteral("--to takes taobao4, taobao5, paipai or common, not %1").arg(*to));
-    std::optional<ShopFormat> source;
+        throw UsageError(QStringLiteral("--to takes %1, not %2").arg(CliChoices(ExportFormatNames()), *to));
+    request.to = *target;
     if (const auto from = args.takeOption(QStringLiteral("--from"))) {
-        source = ImportFormatNamed(*from);
-        if (!source)
-            throw UsageError(QStringLiteral("--from takes taobao or paipai, not %1").arg(*from));
+        request.from = ImportFormatNamed(*from);
+        if (!request.from)
+            throw UsageError(QStringLiteral("--from takes %1, not %2").arg(CliChoices(ImportFormatNames()), *from));
     }
-    const bool overwrite = args.takeFlag(QStringLiteral("--overwrite"));
-    const bool importPictures = !args.takeFlag(QStringLiteral("--no-pictures"));
-    const QString in = AbsolutePath(args.takePositional(QStringLiteral("IN")));
-    const QString out = AbsolutePath(args.takePositional(QStringLiteral("OUT")));
+    request.overwrite = args.takeFlag(QStringLiteral("--overwrite"));
+    request.importPictures = !args.takeFlag(QStringLiteral("--no-pictures"));
+    request.inPath = AbsolutePath(args.takePositional(QStringLiteral("IN")));
+    request.outPath = AbsolutePath(args.takePositional(QStringLiteral("OUT")));
     args.expectEmpty();
 
-    ImportTarget newCategory;
-    const QString pictureFolder = importPictures ? ProposedPictureFolder(in) : QString();
-    const ImportCheck check = CheckSingleFileImport(in, newCategory, importPictures, pictureFolder);
-    if (check != ImportCheck::Ok)
-        return ImportRefused(context, QStringLiteral("convert"), check, in, pictureFolder);
-    ShopFormat format = source.value_or(sourceFormat(in));
-    // Refused before anything is imported: a refused run leaves no category behind.
-    const QString outPath = ExportFilePathFor(out);
-    if (!overwrite && QFileInfo::exists(outPath)) {
-        context.err << "shopcsv-cli convert: " << outPath << " exists already; give --overwrite to replace it\n";
-        return 1;
+    ConvertOutcome outcome;
+    {
+        TerminalProgress progress(context.err, !context.showProgress);
+        outcome = ConvertShopFile(context.dm, request, &progress);
     }
-
-    TerminalProgress progress(context.err, !context.showProgress);
-    qint64 categoryId = 0;
-    QString error;
-    if (!ImportSingleFile(
-            context.dm, in, newCategory, importPictures, pictureFolder, format, &progress, &categoryId, &error)
-        || !FinishImport(context.dm, categoryId, format, &error)) {
-        progress.finish();
-        context.err << QStringLiteral("导入失败，原因：") << error << "\n";
+    switch (outcome.status) {
+    case ConvertOutcome::Status::ImportRefused:
+        return ImportRefused(
+            context, QStringLiteral("convert"), outcome.imported.check, request.inPath, outcome.pictureFolder);
+    case ConvertOutcome::Status::OutputExists:
+        context.err << "shopcsv-cli convert: " << outcome.outPath
+                    << " exists already; give --overwrite to replace it\n";
         return 1;
+    case ConvertOutcome::Status::ImportFailed:
+        context.err << QStringLiteral("导入失败，原因：") << outcome.imported.message << "\n";
+        return 1;
+    case ConvertOutcome::Status::Exported:
+        break;
     }
-
-    SingleExportRequest request;
-    request.filePath = out;
-    request.format = *target;
-    request.categoryId = categoryId;
-    request.exportPictures = true;
-    const auto answer = [overwrite](const QString &) {
-        return overwrite ? ExistingFileChoice::Overwrite : ExistingFileChoice::Cancel;
-    };
-    const SingleExportResult result = ExportSingleCategory(context.dm, request, answer, &progress);
-    progress.finish();
-    return ReportSingleExport(context, QStringLiteral("convert"), result, QStringLiteral("--overwrite to replace it"));
+    return ReportSingleExport(
+        context, QStringLiteral("convert"), outcome.exported, QStringLiteral("--overwrite to replace it"));
 }
 
 } // namespace shopcsv

@@ -1,11 +1,10 @@
 #include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
 #include "cli/TerminalProgress.h"
-#include "core/config/ProgressSink.h"
 #include "core/export/ExportJobs.h"
 #include "core/export/SingleExport.h"
 #include "core/store/CategoryStore.h"
 #include "core/store/IdList.h"
-#include "core/store/MemoryCategoryTree.h"
 #include "core/store/TDm.h"
 
 #include <QFileInfo>
@@ -21,7 +20,7 @@ ShopFormat exportFormat(const std::optional<QString> &name)
         throw UsageError(QStringLiteral("--format is required"));
     if (const std::optional<ShopFormat> format = ExportFormatNamed(*name))
         return *format;
-    throw UsageError(QStringLiteral("unknown format %1 (taobao4, taobao5, paipai or common)").arg(*name));
+    throw UsageError(QStringLiteral("unknown format %1 (%2)").arg(*name, CliChoices(ExportFormatNames())));
 }
 
 qint64 categoryId(const QString &text)
@@ -38,25 +37,100 @@ QString plainLines(QString text)
     return text;
 }
 
-bool categoryExists(TDm &dm, qint64 id)
+// --pictures and --no-pictures of both export commands: whether pictures go
+// along, and the word given.
+std::pair<bool, std::optional<QString>> pictureOptions(CliArgs &args)
 {
-    return id == 0 || CategoryExists(dm, id);
+    const std::optional<QString> pictures = args.takeOption(QStringLiteral("--pictures"));
+    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
+    if (pictures && noPictures)
+        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
+    return { !noPictures, pictures };
+}
+
+// export-dir's options, as the dialog's second page holds them.
+ExportFolderRequest folderRequest(CliArgs &args, ExistingFileChoice *standing)
+{
+    ExportFolderRequest request;
+    request.run.format = exportFormat(args.takeOption(QStringLiteral("--format")));
+    const QStringList categories = args.takeAllOptions(QStringLiteral("--category"));
+    if (categories.isEmpty())
+        throw UsageError(QStringLiteral("--category is required"));
+    for (const QString &text : categories)
+        request.categoryIds << categoryId(text);
+
+    ExportJobListOptions &list = request.list;
+    const QString range = args.takeOption(QStringLiteral("--range")).value_or(CliRangeNames().constFirst());
+    const std::optional<FolderRange> named = CliRangeNamed(range);
+    if (!named)
+        throw UsageError(QStringLiteral("--range takes %1, not %2").arg(CliChoices(CliRangeNames()), range));
+    list.range = *named;
+    list.prefix = args.takeOption(QStringLiteral("--prefix")).value_or(QString());
+    list.suffix = args.takeOption(QStringLiteral("--suffix")).value_or(QString());
+    const auto [exportPictures, pictures] = pictureOptions(args);
+    list.exportPictures = exportPictures;
+    if (!pictures || *pictures == u"same") {
+        list.pictureMode = PictureFolderMode::Same;
+    } else if (*pictures == u"images") {
+        list.pictureMode = PictureFolderMode::Fix;
+    } else {
+        list.pictureMode = PictureFolderMode::Given;
+        list.givenFolder = QFileInfo(*pictures).absoluteFilePath();
+    }
+    request.run.descriptionFiles = args.takeFlag(QStringLiteral("--desc-files"));
+    *standing = ExistingFileChoice::Cancel;
+    if (const std::optional<QString> existing = args.takeOption(QStringLiteral("--existing"))) {
+        if (*existing == u"overwrite")
+            *standing = ExistingFileChoice::OverwriteAll;
+        else if (*existing == u"merge")
+            *standing = ExistingFileChoice::MergeAll;
+        else if (*existing == u"skip")
+            *standing = ExistingFileChoice::SkipAll;
+        else
+            throw UsageError(QStringLiteral("--existing takes overwrite, merge or skip, not %1").arg(*existing));
+        request.existingAnswered = true;
+    }
+    const QString folder = args.takePositional(QStringLiteral("DIR"));
+    args.expectEmpty();
+    list.exportFolder = QFileInfo(folder.trimmed()).absoluteFilePath();
+    return request;
+}
+
+// The end of export-dir on stdout and stderr, and its exit status.
+int reportFolder(CliContext &context, const ExportFolderOutcome &outcome)
+{
+    const QString where = QStringLiteral("shopcsv-cli export-dir: ");
+    switch (outcome.status) {
+    case ExportFolderOutcome::Status::NoSuchCategory:
+        context.err << where << "there is no visible category " << outcome.missingCategory << "\n";
+        return 1;
+    case ExportFolderOutcome::Status::ListFailed:
+        context.err << "查询导出文件失败，原因：" << plainLines(outcome.message) << "\n";
+        return 1;
+    case ExportFolderOutcome::Status::NoJobs:
+        context.err << where << "the chosen categories hold no items; nothing to export\n";
+        return 1;
+    case ExportFolderOutcome::Status::FilesExist:
+        context.err << where << "these files exist already; give --existing overwrite, merge or skip:\n  "
+                    << outcome.existingFiles.join(QStringLiteral("\n  ")) << "\n";
+        return 1;
+    case ExportFolderOutcome::Status::Failed:
+        context.err << outcome.message << "\n";
+        return 1;
+    case ExportFolderOutcome::Status::Ran:
+        break;
+    }
+    const ExportRunResult &result = outcome.run;
+    if (!result.lastSucceeded && result.jobCount == 0) {
+        context.err << "导出失败，原因：" << plainLines(result.lastError) << "\n";
+        return 1;
+    }
+    context.out << "written " << result.written << ", skipped " << result.skipped << ", failed " << result.failed
+                << "\n";
+    return result.failed == 0 && !result.cancelled ? 0 : 1;
 }
 
 } // namespace
-
-std::optional<ShopFormat> ExportFormatNamed(const QString &name)
-{
-    if (name == u"taobao4")
-        return ShopFormat::Taobao4;
-    if (name == u"taobao5")
-        return ShopFormat::Taobao5;
-    if (name == u"paipai")
-        return ShopFormat::Paipai;
-    if (name == u"common")
-        return ShopFormat::Common;
-    return std::nullopt;
-}
 
 int ReportSingleExport(
     CliContext &context, const QString &command, const SingleExportResult &result, const QString &remedy)
@@ -84,13 +158,10 @@ int runExportCommand(CliContext &context, CliArgs &args)
     if (!category)
         throw UsageError(QStringLiteral("--category is required"));
     request.categoryId = categoryId(*category);
-    request.range = args.takeFlag(QStringLiteral("--checked")) ? 1 : 0;
+    request.range = args.takeFlag(QStringLiteral("--checked")) ? ItemRange::Checked : ItemRange::All;
     request.descriptionFiles = args.takeFlag(QStringLiteral("--desc-files"));
-    const std::optional<QString> pictures = args.takeOption(QStringLiteral("--pictures"));
-    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
-    if (pictures && noPictures)
-        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
-    request.exportPictures = !noPictures;
+    const auto [exportPictures, pictures] = pictureOptions(args);
+    request.exportPictures = exportPictures;
     if (pictures && *pictures == u"same")
         request.pictureFolder = SinglePictureFolder::NamedLikeFile;
     else if (pictures && *pictures != u"images")
@@ -103,12 +174,12 @@ int runExportCommand(CliContext &context, CliArgs &args)
     args.expectEmpty();
     request.filePath = QFileInfo(out.trimmed()).absoluteFilePath();
 
-    if (!categoryExists(context.dm, request.categoryId)) {
+    if (request.categoryId != 0 && !CategoryExists(context.dm, request.categoryId)) {
         context.err << "shopcsv-cli export: there is no category " << request.categoryId << "\n";
         return 1;
     }
 
-    const auto answer = [&](const QString &) {
+    const auto answer = [&](const ExistingFile &) {
         if (overwrite)
             return ExistingFileChoice::Overwrite;
         return merge ? ExistingFileChoice::Merge : ExistingFileChoice::Cancel;
@@ -124,132 +195,29 @@ int runExportCommand(CliContext &context, CliArgs &args)
 
 int runExportDirCommand(CliContext &context, CliArgs &args)
 {
-    ExportRunOptions run;
-    run.format = exportFormat(args.takeOption(QStringLiteral("--format")));
-    const QStringList categories = args.takeAllOptions(QStringLiteral("--category"));
-    if (categories.isEmpty())
-        throw UsageError(QStringLiteral("--category is required"));
-    QList<qint64> ids;
-    for (const QString &text : categories)
-        ids << categoryId(text);
-
-    ExportJobListOptions options;
-    const QString range = args.takeOption(QStringLiteral("--range")).value_or(QStringLiteral("all"));
-    if (range == u"all")
-        options.range = ExportRange::All;
-    else if (range == u"main")
-        options.range = ExportRange::MainOnly;
-    else if (range == u"sub")
-        options.range = ExportRange::SubOnly;
-    else
-        throw UsageError(QStringLiteral("--range takes all, main or sub, not %1").arg(range));
-    options.prefix = args.takeOption(QStringLiteral("--prefix")).value_or(QString());
-    options.suffix = args.takeOption(QStringLiteral("--suffix")).value_or(QString());
-    const std::optional<QString> pictures = args.takeOption(QStringLiteral("--pictures"));
-    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
-    if (pictures && noPictures)
-        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
-    options.exportPictures = !noPictures;
-    if (!pictures || *pictures == u"same") {
-        options.pictureMode = PictureFolderMode::Same;
-    } else if (*pictures == u"images") {
-        options.pictureMode = PictureFolderMode::Fix;
-    } else {
-        options.pictureMode = PictureFolderMode::Given;
-        options.givenFolder = QFileInfo(*pictures).absoluteFilePath();
-    }
-    // Paipai finds its pictures only in the folder named like the file.
-    if (run.format == ShopFormat::Paipai)
-        options.pictureMode = PictureFolderMode::Same;
-    run.descriptionFiles = args.takeFlag(QStringLiteral("--desc-files"));
-    const std::optional<QString> existing = args.takeOption(QStringLiteral("--existing"));
     ExistingFileChoice standing = ExistingFileChoice::Cancel;
-    if (existing) {
-        if (*existing == u"overwrite")
-            standing = ExistingFileChoice::OverwriteAll;
-        else if (*existing == u"merge")
-            standing = ExistingFileChoice::MergeAll;
-        else if (*existing == u"skip")
-            standing = ExistingFileChoice::SkipAll;
-        else
-            throw UsageError(QStringLiteral("--existing takes overwrite, merge or skip, not %1").arg(*existing));
-    }
-    const QString folder = args.takePositional(QStringLiteral("DIR"));
-    args.expectEmpty();
-    options.exportFolder = QFileInfo(folder.trimmed()).absoluteFilePath();
-
-    // The categories as the dialog's list holds them: visible ones, none with an ancestor listed.
-    MemoryCategoryTree tree;
-    LoadCategoryTree(context.dm, tree, nullptr);
-    QList<TCategory> listed;
-    for (const qint64 id : ids) {
-        if (id == 0) {
-            for (const auto &top : tree.topLevel())
-                AddExportCategory(listed, *top->record);
-            continue;
-        }
-        const CategoryNodeSink::Node node = tree.find(id);
-        if (!node) {
-            context.err << "shopcsv-cli export-dir: there is no visible category " << id << "\n";
-            return 1;
-        }
-        AddExportCategory(listed, *tree.record(node));
-    }
-
-    QString error;
-    if (!BuildExportJobs(context.dm, listed, options, &error)) {
-        context.err << "查询导出文件失败，原因：" << plainLines(error) << "\n";
-        return 1;
-    }
-    const QList<ExportJob> jobs = ListExportJobs(context.dm);
-    if (jobs.isEmpty()) {
-        context.err << "shopcsv-cli export-dir: the chosen categories hold no items; nothing to export\n";
-        return 1;
-    }
-    if (!existing) {
-        QStringList present;
-        for (const ExportJob &job : jobs) {
-            if (QFileInfo::exists(job.filePath))
-                present << job.filePath;
-        }
-        if (!present.isEmpty()) {
-            context.err << "shopcsv-cli export-dir: these files exist already; give --existing overwrite, merge or "
-                           "skip:\n  "
-                        << present.join(QStringLiteral("\n  ")) << "\n";
-            return 1;
-        }
-    }
-
-    ExportRunResult result;
+    const ExportFolderRequest request = folderRequest(args, &standing);
+    ExportFolderOutcome outcome;
     {
         TerminalProgress progress(context.err, !context.showProgress);
         TerminalHeading heading(progress);
-        result = RunExportJobs(
-            context.dm, run,
-            [&context, &progress, standing](const QString &question) {
-                // Only a file written earlier in this run can be asked about without --existing.
-                if (standing == ExistingFileChoice::Cancel) {
-                    progress.finish();
-                    context.err << "shopcsv-cli export-dir: an earlier job of this run wrote "
-                                << question.section(QStringLiteral("\r\n"), 1, 1)
-                                << " already; give --existing overwrite, merge or skip\n";
-                }
-                return standing;
-            },
-            [&context, &progress](const ExportJob &job, const QString &reason) {
+        const auto askExisting = [&context, &progress, standing](const ExistingFile &file) {
+            // Only a file written earlier in this run can be asked about without --existing.
+            if (standing == ExistingFileChoice::Cancel) {
                 progress.finish();
-                context.err << job.filePath << ": 导出失败，原因：" << plainLines(reason) << "\n";
-                return true;
-            },
-            &heading, &progress);
+                context.err << "shopcsv-cli export-dir: an earlier job of this run wrote " << file.path
+                            << " already; give --existing overwrite, merge or skip\n";
+            }
+            return standing;
+        };
+        const auto reportFailure = [&context, &progress](const ExportJob &job, const QString &reason) {
+            progress.finish();
+            context.err << job.filePath << ": 导出失败，原因：" << plainLines(reason) << "\n";
+            return true;
+        };
+        outcome = ExportFolder(context.dm, request, askExisting, reportFailure, &heading, &progress);
     }
-    if (!result.lastSucceeded && result.jobCount == 0) {
-        context.err << "导出失败，原因：" << plainLines(result.lastError) << "\n";
-        return 1;
-    }
-    context.out << "written " << result.written << ", skipped " << result.skipped << ", failed " << result.failed
-                << "\n";
-    return result.failed == 0 && !result.cancelled ? 0 : 1;
+    return reportFolder(context, outcome);
 }
 
 } // namespace shopcsv

@@ -1,11 +1,9 @@
 #include "cli/CliCommands.h"
+#include "cli/CliSyntax.h"
 #include "cli/TerminalProgress.h"
-#include "core/config/PathUtils.h"
 #include "core/import/ImportRun.h"
 #include "core/store/CategoryStore.h"
 #include "core/store/TDm.h"
-
-#include <QFileInfo>
 
 namespace shopcsv {
 
@@ -15,10 +13,10 @@ ShopFormat importFormat(CliArgs &args)
 {
     const auto format = args.takeOption(QStringLiteral("--format"));
     if (!format)
-        throw UsageError(QStringLiteral("--format taobao|paipai is required"));
+        throw UsageError(QStringLiteral("--format %1 is required").arg(ImportFormatNames().join(QLatin1Char('|'))));
     if (const std::optional<ShopFormat> named = ImportFormatNamed(*format))
         return *named;
-    throw UsageError(QStringLiteral("unknown format %1 (taobao or paipai)").arg(*format));
+    throw UsageError(QStringLiteral("unknown format %1 (%2)").arg(*format, CliChoices(ImportFormatNames())));
 }
 
 ImportTarget importTarget(CliArgs &args, TDm &dm)
@@ -41,19 +39,35 @@ ImportTarget importTarget(CliArgs &args, TDm &dm)
     return target;
 }
 
-int importFailed(CliContext &context, const QString &message)
+// --pictures and --no-pictures: whether pictures come along, and the folder given.
+std::pair<bool, std::optional<QString>> pictureOptions(CliArgs &args)
 {
-    context.err << QStringLiteral("导入失败，原因：") << message << "\n";
-    return 1;
+    const auto pictures = args.takeOption(QStringLiteral("--pictures"));
+    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
+    if (pictures && noPictures)
+        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
+    return { !noPictures, pictures };
 }
 
-int finish(CliContext &context, qint64 categoryId, ShopFormat &format, const CategoryUpdate &update)
+// The end of an import: the category's id on stdout, or why not on stderr.
+int report(CliContext &context, const QString &command, const ImportFileRequest &request, const ImportOutcome &outcome)
 {
-    QString error;
-    if (!FinishImport(context.dm, categoryId, format, &error, update))
-        return importFailed(context, error);
-    context.out << categoryId << "\n";
-    return 0;
+    switch (outcome.status) {
+    case ImportOutcome::Status::Imported:
+        context.out << outcome.categories.value(0) << "\n";
+        return 0;
+    case ImportOutcome::Status::Refused:
+        if (outcome.check != ImportCheck::Ok)
+            return ImportRefused(context, command, outcome.check, request.filePath, request.pictureFolder);
+        context.err << outcome.message << "\n";
+        return 1;
+    case ImportOutcome::Status::Failed:
+        break;
+    }
+    context.err << (outcome.step == ImportOutcome::Step::Scan ? QStringLiteral("查询导入文件失败，原因：")
+                                                              : QStringLiteral("导入失败，原因："))
+                << outcome.message << "\n";
+    return 1;
 }
 
 } // namespace
@@ -71,73 +85,46 @@ int ImportRefused(
     return 1;
 }
 
-std::optional<ShopFormat> ImportFormatNamed(const QString &name)
-{
-    if (name == u"taobao")
-        return ShopFormat::Taobao4;
-    if (name == u"paipai")
-        return ShopFormat::Paipai;
-    return std::nullopt;
-}
-
 int runImportCommand(CliContext &context, CliArgs &args)
 {
-    ShopFormat format = importFormat(args);
-    const ImportTarget target = importTarget(args, context.dm);
-    const auto pictures = args.takeOption(QStringLiteral("--pictures"));
-    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
-    if (pictures && noPictures)
-        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
-    const QString file = AbsolutePath(args.takePositional(QStringLiteral("FILE")));
+    ImportFileRequest request;
+    request.format = importFormat(args);
+    request.target = importTarget(args, context.dm);
+    const auto [importPictures, pictures] = pictureOptions(args);
+    request.filePath = AbsolutePath(args.takePositional(QStringLiteral("FILE")));
     args.expectEmpty();
 
-    const bool importPictures = !noPictures;
-    QString pictureFolder;
+    request.importPictures = importPictures;
     if (pictures)
-        pictureFolder = AbsolutePath(*pictures);
+        request.pictureFolder = AbsolutePath(*pictures);
     else if (importPictures)
-        pictureFolder = ProposedPictureFolder(file); // as the import dialog proposes
+        request.pictureFolder = ProposedPictureFolder(request.filePath); // as the import dialog proposes
 
     // Like the dialog, a missing picture folder is refused rather than
     // leaving every picture column empty without a word.
-    const ImportCheck check = CheckSingleFileImport(file, target, importPictures, pictureFolder);
-    if (check != ImportCheck::Ok)
-        return ImportRefused(context, QStringLiteral("import"), check, file, pictureFolder);
-
-    TerminalProgress progress(context.err, !context.showProgress);
-    qint64 categoryId = 0;
-    QString error;
-    CategoryUpdate update;
-    const bool ok = ImportSingleFile(
-        context.dm, file, target, importPictures, pictureFolder, format, &progress, &categoryId, &error, &update);
-    progress.finish();
-    if (!ok)
-        return importFailed(context, error);
-    return finish(context, categoryId, format, update);
+    ImportOutcome outcome;
+    {
+        TerminalProgress progress(context.err, !context.showProgress);
+        outcome = ImportFile(context.dm, request, &progress);
+    }
+    return report(context, QStringLiteral("import"), request, outcome);
 }
 
 int runImportDirCommand(CliContext &context, CliArgs &args)
 {
-    ShopFormat format = importFormat(args);
+    const ShopFormat format = importFormat(args);
     FolderImport options;
     options.target = importTarget(args, context.dm);
     if (const auto range = args.takeOption(QStringLiteral("--range"))) {
-        if (*range == u"all")
-            options.range = ImportRange::All;
-        else if (*range == u"main")
-            options.range = ImportRange::MainOnly;
-        else if (*range == u"sub")
-            options.range = ImportRange::SubOnly;
-        else
-            throw UsageError(QStringLiteral("--range takes all, main or sub"));
+        const std::optional<FolderRange> named = CliRangeNamed(*range);
+        if (!named)
+            throw UsageError(QStringLiteral("--range takes %1").arg(CliChoices(CliRangeNames())));
+        options.range = *named;
     }
     options.prefix = args.takeOption(QStringLiteral("--prefix")).value_or(QString());
     options.suffix = args.takeOption(QStringLiteral("--suffix")).value_or(QString());
-    const auto pictures = args.takeOption(QStringLiteral("--pictures"));
-    const bool noPictures = args.takeFlag(QStringLiteral("--no-pictures"));
-    if (pictures && noPictures)
-        throw UsageError(QStringLiteral("--pictures and --no-pictures exclude each other"));
-    options.importPictures = !noPictures;
+    const auto [importPictures, pictures] = pictureOptions(args);
+    options.importPictures = importPictures;
     if (pictures && *pictures == u"images") {
         options.pictureMode = PictureFolderMode::Fix;
     } else if (pictures && *pictures != u"same") {
@@ -147,29 +134,13 @@ int runImportDirCommand(CliContext &context, CliArgs &args)
     options.folder = AbsolutePath(args.takePositional(QStringLiteral("DIR")));
     args.expectEmpty();
 
-    qint64 categoryId = 0;
-    QString error;
-    CategoryUpdate update;
-    if (!BuildImportJobList(context.dm, options, &categoryId, &error, &update)) {
-        context.err << QStringLiteral("查询导入文件失败，原因：") << error << "\n";
-        return 1;
+    ImportOutcome outcome;
+    {
+        TerminalProgress progress(context.err, !context.showProgress);
+        TerminalHeading heading(progress);
+        outcome = ImportFolder(context.dm, options, format, RunProgress { &heading, &progress });
     }
-    if (!HasImportJobs(context.dm)) {
-        context.err << NoImportJobsMessage() << "\n";
-        return 1;
-    }
-    if (ImportJobsNameDeletedCategories(context.dm)) {
-        context.err << DeletedJobCategoryMessage() << "\n";
-        return 1;
-    }
-
-    TerminalProgress progress(context.err, !context.showProgress);
-    TerminalHeading heading(progress);
-    const bool ok = ImportJobList(context.dm, format, RunProgress { &heading, &progress }, &error);
-    progress.finish();
-    if (!ok)
-        return importFailed(context, error);
-    return finish(context, categoryId, format, update);
+    return report(context, QStringLiteral("import-dir"), ImportFileRequest(), outcome);
 }
 
 } // namespace shopcsv

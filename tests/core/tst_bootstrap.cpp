@@ -63,18 +63,15 @@ void TestBootstrap::freshHomeGetsAllTables()
 {
     test::TestHome home;
     TDm dm;
-    QString err;
-    QVERIFY2(BootstrapStore(dm, AppHome::databaseFile(), &err), qPrintable(err));
+    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    QVERIFY2(setup.ok, qPrintable(setup.message));
     QVERIFY(QFileInfo(home.file(u"Data2.mdb"_s)).isFile());
 
-    QStringList names;
-    QVERIFY(GetTableList(&names, &err));
+    const QStringList names = GetTableList();
     QCOMPARE(names,
         (QStringList { u"Category"_s, u"DataType"_s, u"BaseData"_s, u"BabyData"_s, u"BabyNewData"_s, u"PPData"_s,
             u"YAData"_s, u"ImFile"_s, u"ExFile"_s }));
-    QList<bool> exists;
-    CheckTables(dm, names, &err, &exists);
-    QCOMPARE(exists, QList<bool>(9, true));
+    QCOMPARE(CheckTables(dm, names).exists, QList<bool>(9, true));
 
     QCOMPARE(rows(dm, u"select tID, tName, tTableName from DataType order by tID"_s),
         (QStringList { u"0|自定义CSV文件|BaseData"_s, u"1|淘宝助理CSV文件|BabyData"_s, u"2|拍拍助理CSV文件|PPData"_s,
@@ -82,7 +79,8 @@ void TestBootstrap::freshHomeGetsAllTables()
 
     // A second start finds everything in place and changes nothing.
     TDm again;
-    QVERIFY2(BootstrapStore(again, AppHome::databaseFile(), &err), qPrintable(err));
+    const StoreSetup second = BootstrapStore(again, AppHome::databaseFile());
+    QVERIFY2(second.ok, qPrintable(second.message));
     QCOMPARE(rows(again, u"select count(*) from DataType"_s), QStringList { u"6"_s });
 }
 
@@ -118,8 +116,8 @@ void TestBootstrap::tableColumnsInOrder()
     QFETCH(QString, last);
     test::TestHome home;
     TDm dm;
-    QString err;
-    QVERIFY2(BootstrapStore(dm, AppHome::databaseFile(), &err), qPrintable(err));
+    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    QVERIFY2(setup.ok, qPrintable(setup.message));
     const QStringList columns = columnsOf(dm, table);
     QCOMPARE(columns.size(), count);
     QCOMPARE(columns.constFirst(), first);
@@ -138,15 +136,15 @@ void TestBootstrap::onlyMissingTablesAreMade()
     {
         TDm dm;
         QString err;
-        QVERIFY(BootstrapStore(dm, AppHome::databaseFile(), &err));
+        QVERIFY(BootstrapStore(dm, AppHome::databaseFile()).ok);
         QVERIFY(test::execOn(
             dm, u"insert into Category(cName, cImPath, pID, tID, isVisible) values('a', '', 0, 1, -1)"_s, &err));
         QVERIFY(test::execOn(dm, u"drop table ExFile"_s, &err));
         QVERIFY(test::execOn(dm, u"delete from DataType where tID = 5"_s, &err));
     }
     TDm dm;
-    QString err;
-    QVERIFY2(BootstrapStore(dm, AppHome::databaseFile(), &err), qPrintable(err));
+    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    QVERIFY2(setup.ok, qPrintable(setup.message));
     QCOMPARE(columnsOf(dm, u"ExFile"_s).size(), 7);
     QCOMPARE(rows(dm, u"select cName, isVisible from Category"_s), QStringList { u"a|-1"_s });
     // DataType existed: its rows are not refilled.
@@ -158,16 +156,14 @@ void TestBootstrap::tableNamesCompareWithoutCase()
     test::TestHome home;
     TDm dm;
     QString err;
-    QVERIFY(CreateDatabase(AppHome::databaseFile(), &err));
-    QVERIFY(OpenDatabase(dm, AppHome::databaseFile(), &err));
+    QVERIFY(CreateDatabase(AppHome::databaseFile()).ok);
+    QVERIFY(OpenDatabase(dm, AppHome::databaseFile()).ok);
     QVERIFY(test::execOn(dm, u"create table imfile(x integer)"_s, &err));
-    QStringList names;
-    QVERIFY(GetTableList(&names, &err));
-    QList<bool> exists;
-    CheckTables(dm, names, &err, &exists);
+    const QStringList names = GetTableList();
+    const QList<bool> exists = CheckTables(dm, names).exists;
     QCOMPARE(exists.at(names.indexOf(u"ImFile"_s)), true);
     QCOMPARE(exists.count(true), 1);
-    QVERIFY(CreateMissingTables(dm, names, &err));
+    QVERIFY(CreateMissingTables(dm, names).ok);
     QCOMPARE(columnsOf(dm, u"ImFile"_s), QStringList { u"x"_s }); // used unchanged
 }
 
@@ -186,9 +182,10 @@ void TestBootstrap::brokenDatabaseFile()
     test::TestHome home;
     home.writeFile(u"Data2.mdb"_s, content);
     TDm dm;
-    QString err;
-    QString plain;
-    QVERIFY(!BootstrapStore(dm, AppHome::databaseFile(), &err, &plain));
+    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    QVERIFY(!setup.ok);
+    const QString &err = setup.message;
+    const QString &plain = setup.plainMessage;
     QVERIFY2(err.startsWith(u"打开数据库失败，错误信息：\r\n"_s), qPrintable(err));
     QVERIFY(err.size() > u"打开数据库失败，错误信息：\r\n\r\n"_s.size());
     QVERIFY(plain.startsWith(u"打开数据库失败，错误信息：\n"_s));
@@ -206,7 +203,7 @@ void TestBootstrap::storeConventions()
     test::TestHome home;
     TDm dm;
     QString err;
-    QVERIFY(BootstrapStore(dm, AppHome::databaseFile(), &err));
+    QVERIFY(BootstrapStore(dm, AppHome::databaseFile()).ok);
     // Bit columns default to false; integers keep 64-bit values; long texts are kept.
     const QString longName = QString(400, u'长');
     QSqlQuery insert = test::queryOn(dm);

@@ -198,7 +198,7 @@ void TestExportCsvFile::checkedOnly()
 {
     Shop shop;
     ExportFileRequest r = shop.request(u"checked.csv"_s, ShopFormat::Taobao4);
-    r.range = 1;
+    r.range = ItemRange::Checked;
     QVERIFY(shop.run(r));
     const QByteArray all = expected(u"taobao4.csv"_s);
     // Header and the first record (A) only.

@@ -13,7 +13,7 @@
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(shopcsv::ExportRange)
+Q_DECLARE_METATYPE(shopcsv::FolderRange)
 Q_DECLARE_METATYPE(shopcsv::PictureFolderMode)
 Q_DECLARE_METATYPE(shopcsv::ExistingFileChoice)
 Q_DECLARE_METATYPE(shopcsv::ShopFormat)
@@ -122,37 +122,50 @@ void TestExportJobs::listedCategories()
 
 void TestExportJobs::jobFolders_data()
 {
-    QTest::addColumn<ExportRange>("range");
+    QTest::addColumn<FolderRange>("range");
     QTest::addColumn<PictureFolderMode>("mode");
     QTest::addColumn<bool>("pictures");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<ShopFormat>("format");
+    const ShopFormat taobao = ShopFormat::Taobao4;
 
     // N > S > T, N > E (no items) > U, N > "../up"; M at the top.
-    QTest::newRow("all, same, suffix") << ExportRange::All << PictureFolderMode::Same << true << u""_s << u"_子目录"_s
+    QTest::newRow("all, same, suffix") << FolderRange::All << PictureFolderMode::Same << true << u""_s << u"_子目录"_s
                                        << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/N/S.csv|1|~/F/N/S|S|N"_s,
                                               u"~/F/N/S_子目录/T.csv|1|~/F/N/S_子目录/T|T|S"_s,
                                               u"~/F/N/E_子目录/U.csv|1|~/F/N/E_子目录/U|U|E"_s,
-                                              u"~/F/N/.._up.csv|1|~/F/N/.._up|../up|N"_s, u"~/F/M.csv|1|~/F/M|M|"_s };
-    QTest::newRow("main only") << ExportRange::MainOnly << PictureFolderMode::Same << true << u""_s << u""_s
-                               << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/M.csv|1|~/F/M|M|"_s };
+                                              u"~/F/N/.._up.csv|1|~/F/N/.._up|../up|N"_s, u"~/F/M.csv|1|~/F/M|M|"_s }
+                                       << taobao;
+    QTest::newRow("main only") << FolderRange::MainOnly << PictureFolderMode::Same << true << u""_s << u""_s
+                               << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/M.csv|1|~/F/M|M|"_s } << taobao;
     QTest::newRow("sub only, fix, prefix")
-        << ExportRange::SubOnly << PictureFolderMode::Fix << true << u" p_ "_s << u""_s
+        << FolderRange::SubOnly << PictureFolderMode::Fix << true << u" p_ "_s << u""_s
         << QStringList { u"~/F/N/S.csv|1|~/F/N/images|S|N"_s, u"~/F/N/p_S/T.csv|1|~/F/N/p_S/images|T|S"_s,
-               u"~/F/N/p_E/U.csv|1|~/F/N/p_E/images|U|E"_s, u"~/F/N/.._up.csv|1|~/F/N/images|../up|N"_s };
-    QTest::newRow("given, pictures off") << ExportRange::MainOnly << PictureFolderMode::Given << false << u""_s << u""_s
-                                         << QStringList { u"~/F/N.csv|0|~/given|N|"_s, u"~/F/M.csv|0|~/given|M|"_s };
+               u"~/F/N/p_E/U.csv|1|~/F/N/p_E/images|U|E"_s, u"~/F/N/.._up.csv|1|~/F/N/images|../up|N"_s }
+        << taobao;
+    QTest::newRow("given, pictures off") << FolderRange::MainOnly << PictureFolderMode::Given << false << u""_s << u""_s
+                                         << QStringList { u"~/F/N.csv|0|~/given|N|"_s, u"~/F/M.csv|0|~/given|M|"_s }
+                                         << taobao;
+    // Paipai finds its pictures only in the folder named like the file, whatever was chosen.
+    QTest::newRow("paipai, fix chosen") << FolderRange::MainOnly << PictureFolderMode::Fix << true << u""_s << u""_s
+                                        << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/M.csv|1|~/F/M|M|"_s }
+                                        << ShopFormat::Paipai;
+    QTest::newRow("paipai, given chosen")
+        << FolderRange::MainOnly << PictureFolderMode::Given << true << u""_s << u""_s
+        << QStringList { u"~/F/N.csv|1|~/F/N|N|"_s, u"~/F/M.csv|1|~/F/M|M|"_s } << ShopFormat::Paipai;
 }
 
 void TestExportJobs::jobFolders()
 {
-    QFETCH(ExportRange, range);
+    QFETCH(FolderRange, range);
     QFETCH(PictureFolderMode, mode);
     QFETCH(bool, pictures);
     QFETCH(QString, prefix);
     QFETCH(QString, suffix);
     QFETCH(QStringList, jobs);
+    QFETCH(ShopFormat, format);
 
     Jobs shop;
     const qint64 n = shop.category(u"N"_s);
@@ -162,8 +175,7 @@ void TestExportJobs::jobFolders()
     shop.category(u"U"_s, e);
     shop.category(u"../up"_s, n);
     const qint64 m = shop.category(u"M"_s);
-    QString error;
-    QVERIFY(AddExportJob(shop.store.dm, u"stale.csv"_s, {}, u"x"_s, {}, u"1"_s, true, &error));
+    AddExportJob(shop.store.dm, u"stale.csv"_s, {}, u"x"_s, {}, u"1"_s, true);
 
     ExportJobListOptions options;
     options.exportFolder = u" "_s + shop.path(u"F"_s) + u" "_s;
@@ -173,13 +185,15 @@ void TestExportJobs::jobFolders()
     options.givenFolder = shop.path(u"given"_s);
     options.exportPictures = pictures;
     options.range = range;
+    options.format = format;
     TCategory listedN;
     listedN.ID = n;
     listedN.Name = u"N"_s;
     TCategory listedM;
     listedM.ID = m;
     listedM.Name = u"M"_s;
-    QVERIFY2(BuildExportJobs(shop.store.dm, { listedN, listedM }, options, &error), qPrintable(error));
+    const ExportJobListOutcome built = BuildExportJobs(shop.store.dm, { listedN, listedM }, options);
+    QVERIFY2(built.built, qPrintable(built.message));
     QCOMPARE(shop.jobRows(), jobs);
 }
 
@@ -221,19 +235,18 @@ void TestExportJobs::existingFiles()
     ExportJobListOptions options;
     options.exportFolder = shop.path(u"F"_s);
     options.exportPictures = false;
-    QString error;
-    QVERIFY(BuildExportJobs(shop.store.dm, listed, options, &error));
+    QVERIFY(BuildExportJobs(shop.store.dm, listed, options).built);
     // No folder, no jobs: the files would land in the working folder.
     ExportJobListOptions noFolder = options;
     noFolder.exportFolder = u"  "_s;
-    QString refused;
-    QVERIFY(!BuildExportJobs(shop.store.dm, listed, noFolder, &refused));
-    QCOMPARE(refused, u"请先选择导出目录！"_s);
+    const ExportJobListOutcome refused = BuildExportJobs(shop.store.dm, listed, noFolder);
+    QVERIFY(!refused.built);
+    QCOMPARE(refused.message, u"请先选择导出目录！"_s);
     QCOMPARE(ListExportJobs(shop.store.dm).size(), 3); // the list built before stays
 
     QStringList asked;
-    const ExistingFileQuestion ask = [&](const QString &text) {
-        asked << text;
+    const ExistingFileQuestion ask = [&](const ExistingFile &file) {
+        asked << ExistingExportFileQuestion(file.path);
         return asked.size() <= answers.size() ? answers.at(asked.size() - 1) : ExistingFileChoice::Cancel;
     };
     ExportRunOptions run;
@@ -278,8 +291,7 @@ void TestExportJobs::failedJob()
     shop.store.exec(u"update BaseData set 商品描述 = ? where 商品名称 = 'B'"_s, { shop.path(u"desc/folder.htm"_s) });
     ExportJobListOptions options;
     options.exportFolder = shop.path(u"F"_s);
-    QString error;
-    QVERIFY(BuildExportJobs(shop.store.dm, listed, options, &error));
+    QVERIFY(BuildExportJobs(shop.store.dm, listed, options).built);
 
     QStringList failures;
     ExportRunOptions run;
@@ -368,9 +380,9 @@ void TestExportJobs::singleExistingFile()
     int questions = 0;
     const SingleExportResult result = ExportSingleCategory(
         shop.store.dm, request,
-        [&](const QString &text) {
+        [&](const ExistingFile &file) {
             ++questions;
-            [&] { QCOMPARE(text, ExistingSingleFileQuestion()); }();
+            [&] { QCOMPARE(file.path, path); }();
             return answer;
         },
         nullptr);

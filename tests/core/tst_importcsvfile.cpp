@@ -45,7 +45,10 @@ Run importText(test::TestStore &store, const QString &relativePath, const QStrin
     run.format = format;
     run.path = store.home.writeFile(relativePath, test::Utf16File(text));
     run.category = store.addCategory(u"分类"_s, 0, false);
-    run.ok = ImportCsvFile(store.dm, run.path, run.category, progress, pictures, run.format, &run.error);
+    const ImportOutcome outcome = ImportCsvFile(store.dm, run.path, run.category, format, progress, pictures);
+    run.ok = outcome.imported();
+    run.error = outcome.message;
+    run.format = outcome.format;
     return run;
 }
 
@@ -734,15 +737,16 @@ void TestImportCsvFile::descriptionWriteFailure()
     const QString text = test::Taobao4File({ { { u"宝贝名称"_s, u"a"_s }, { u"宝贝描述"_s, u"x"_s } },
         { { u"宝贝名称"_s, u"b"_s }, { u"宝贝描述"_s, u"y"_s } } });
     const QString path = store.home.writeFile(u"shop.csv"_s, test::Utf16File(text));
-    ShopFormat format = ShopFormat::Taobao4;
-    QString error;
-    QVERIFY2(ImportCsvFile(store.dm, path, store.addCategory(u"c"_s), nullptr, {}, format, &error), qPrintable(error));
+    const ShopFormat format = ShopFormat::Taobao4;
+    const ImportOutcome first = ImportCsvFile(store.dm, path, store.addCategory(u"c"_s), format, nullptr, {});
+    QVERIFY2(first.imported(), qPrintable(first.message));
     // The description store becomes a file: no description can be written.
     QVERIFY(QDir(store.home.file(u"desc"_s)).removeRecursively());
     store.home.writeFile(u"desc"_s, "in the way");
-    QVERIFY(!ImportCsvFile(store.dm, path, store.addCategory(u"d"_s), nullptr, {}, format, &error));
+    const ImportOutcome second = ImportCsvFile(store.dm, path, store.addCategory(u"d"_s), format, nullptr, {});
+    QVERIFY(!second.imported());
     // What failed, where and why.
-    QCOMPARE(error,
+    QCOMPARE(second.message,
         ShopCsvReader::rowFailureMessage(
             path, 1, u"写入描述文件失败\r\n"_s + native(store.home.file(u"desc"_s)) + u"：无法创建文件夹"_s));
     QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"2"_s);

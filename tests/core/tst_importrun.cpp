@@ -20,7 +20,7 @@ using namespace shopcsv;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(shopcsv::ImportCheck)
-Q_DECLARE_METATYPE(shopcsv::ImportRange)
+Q_DECLARE_METATYPE(shopcsv::FolderRange)
 Q_DECLARE_METATYPE(shopcsv::PictureFolderMode)
 
 namespace {
@@ -87,8 +87,8 @@ public:
         test::openStore(m_dm, home, &err);
         lock();
     }
-    void lock() { m_dm.beginWrite(nullptr, nullptr); }
-    void release() { m_dm.commitWrite(nullptr); }
+    void lock() { m_dm.beginWrite(nullptr); }
+    void release() { m_dm.commitWrite(); }
 
 private:
     TDm m_dm;
@@ -202,7 +202,8 @@ void TestImportRun::checks()
         return trimmed.isEmpty() ? name : name.left(name.indexOf(trimmed)) + home.file(trimmed) + u"  "_s;
     };
     const ImportTarget target { existing, existingId, false };
-    const ImportCheck result = CheckSingleFileImport(inHome(file), target, pictures, inHome(pictureFolder));
+    const ImportCheck result
+        = CheckSingleFileImport({ inHome(file), ShopFormat::Taobao4, target, pictures, inHome(pictureFolder) });
     QCOMPARE(result, check);
     QCOMPARE(ImportCheckMessage(result), message);
 }
@@ -232,26 +233,27 @@ void TestImportRun::singleFileCategory()
     const qint64 old = store.value(u"select max(cID) from Category"_s).toLongLong();
     writeShopFiles(store, { { u"店铺.v2.csv"_s, taobaoFile(u"a"_s) } });
 
-    ShopFormat format = ShopFormat::Taobao4;
-    qint64 categoryId = 0;
-    QString error;
-    QVERIFY2(ImportSingleFile(store.dm, store.home.file(u"店铺.v2.csv"_s) + u' ',
-                 { existing, existing ? old : 0, rename }, false, QString(), format, nullptr, &categoryId, &error),
-        qPrintable(error));
+    const ImportOutcome imported = ImportSingleFile(store.dm,
+        { store.home.file(u"店铺.v2.csv"_s) + u' ', ShopFormat::Taobao4, { existing, existing ? old : 0, rename },
+            false, QString() },
+        nullptr);
+    QVERIFY2(imported.imported(), qPrintable(imported.message));
+    const qint64 categoryId = imported.categories.value(0);
     QCOMPARE(::categories(store, store.home.path()), categories);
     QCOMPARE(store.rows(u"select 宝贝名称 from BabyData where cID = "_s + QString::number(categoryId)),
         QStringList { u"a"_s });
 
     // No category chosen: refused before anything is stored.
-    QVERIFY(!ImportSingleFile(store.dm, store.home.file(u"店铺.v2.csv"_s), { true, 0, false }, false, QString(), format,
-        nullptr, &categoryId, &error));
-    QCOMPARE(error, u"请先选择已有的分类..."_s);
+    const ImportOutcome refused = ImportSingleFile(store.dm,
+        { store.home.file(u"店铺.v2.csv"_s), ShopFormat::Taobao4, { true, 0, false }, false, QString() }, nullptr);
+    QVERIFY(!refused.imported());
+    QCOMPARE(refused.message, u"请先选择已有的分类..."_s);
     QCOMPARE(::categories(store, store.home.path()), categories);
 }
 
 void TestImportRun::folderWalk_data()
 {
-    QTest::addColumn<ImportRange>("range");
+    QTest::addColumn<FolderRange>("range");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QStringList>("jobs");
@@ -260,23 +262,23 @@ void TestImportRun::folderWalk_data()
     const QString suffix = u"_子目录"_s;
     const QString a = u"a.csv|a|root|a<-root"_s;
     const QString e = u"e.CSV|e|root|e<-root"_s;
-    QTest::newRow("all folders, prefix and suffix") << ImportRange::All << prefix << suffix
+    QTest::newRow("all folders, prefix and suffix") << FolderRange::All << prefix << suffix
                                                     << QStringList { a, e, u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
                                                            u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s };
     QTest::newRow("the main folder only; a folder named like a CSV file counts as one")
-        << ImportRange::MainOnly << prefix << suffix << QStringList { a, e, u"sub.csv|sub|root|sub<-root"_s };
-    QTest::newRow("the sub-folders only") << ImportRange::SubOnly << prefix << suffix
+        << FolderRange::MainOnly << prefix << suffix << QStringList { a, e, u"sub.csv|sub|root|sub<-root"_s };
+    QTest::newRow("the sub-folders only") << FolderRange::SubOnly << prefix << suffix
                                           << QStringList { u"p_shoes_子目录/b.csv|b|shoes|b<-shoes"_s,
                                                  u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner|c<-inner"_s };
     QTest::newRow("every folder without prefix and suffix")
-        << ImportRange::All << QString() << QString()
+        << FolderRange::All << QString() << QString()
         << QStringList { a, e, u"p_shoes_子目录/b.csv|b|p_shoes_子目录|b<-p_shoes_子目录"_s,
                u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner_子目录|c<-p_inner_子目录"_s,
                u"shoes/d.csv|d|shoes|d<-shoes"_s, u"sub.csv/f.csv|f|sub.csv|f<-sub.csv"_s };
-    QTest::newRow("a prefix alone") << ImportRange::SubOnly << prefix << QString()
+    QTest::newRow("a prefix alone") << FolderRange::SubOnly << prefix << QString()
                                     << QStringList { u"p_shoes_子目录/b.csv|b|shoes_子目录|b<-shoes_子目录"_s,
                                            u"p_shoes_子目录/p_inner_子目录/c.csv|c|inner_子目录|c<-inner_子目录"_s };
-    QTest::newRow("a suffix alone") << ImportRange::SubOnly << QString() << suffix
+    QTest::newRow("a suffix alone") << FolderRange::SubOnly << QString() << suffix
                                     << QStringList { u"p_shoes_子目录/b.csv|b|p_shoes|b<-p_shoes"_s,
                                            u"p_shoes_子目录/p_inner_子目录/c.csv|c|p_inner|c<-p_inner"_s };
 }
@@ -292,23 +294,23 @@ void TestImportRun::folderWalkGuards()
     FolderImport options;
     options.folder = root;
     options.importPictures = false;
-    qint64 top = 0;
-    QString error;
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
     QCOMPARE(store.value(u"select count(*) from ImFile"_s), u"1"_s);
 
     for (const QString &folder : { QString(), u"  "_s, store.home.file(u"none"_s) }) {
         options.folder = folder;
         const QString categories = store.value(u"select count(*) from Category"_s);
-        QVERIFY(!BuildImportJobList(store.dm, options, &top, &error));
-        QVERIFY2(error.startsWith(u"导入目录不存在："_s), qPrintable(error));
+        const FolderScanOutcome refused = ScanImportFolder(store.dm, options);
+        QVERIFY(!refused.scanned);
+        QVERIFY2(refused.message.startsWith(u"导入目录不存在："_s), qPrintable(refused.message));
         QCOMPARE(store.value(u"select count(*) from Category"_s), categories);
     }
 }
 
 void TestImportRun::folderWalk()
 {
-    QFETCH(ImportRange, range);
+    QFETCH(FolderRange, range);
     QFETCH(QString, prefix);
     QFETCH(QString, suffix);
     QFETCH(QStringList, jobs);
@@ -320,8 +322,7 @@ void TestImportRun::folderWalk()
             { u"root/p_shoes_子目录/p_inner_子目录/c.csv"_s, taobaoFile(u"c"_s) },
             { u"root/shoes/d.csv"_s, taobaoFile(u"d"_s) }, { u"root/sub.csv/f.csv"_s, taobaoFile(u"f"_s) } });
     // The list of an earlier scan goes.
-    QString error;
-    QVERIFY(AddImportJob(store.dm, u"old.csv"_s, QString(), u"old"_s, QString(), u"1"_s, true, &error));
+    AddImportJob(store.dm, u"old.csv"_s, QString(), u"old"_s, QString(), u"1"_s, true);
 
     FolderImport options;
     options.folder = root + u'/';
@@ -330,8 +331,9 @@ void TestImportRun::folderWalk()
     options.range = range;
     options.importPictures = false;
     options.pictureMode = PictureFolderMode::Fix;
-    qint64 top = 0;
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
+    const qint64 top = scan.categoryId;
     QCOMPARE(::jobs(store, root), jobs);
     QCOMPARE(store.value(u"select cName from Category where cID = "_s + QString::number(top)), u"root"_s);
     // Every category made by the scan is hidden until an import succeeds.
@@ -369,9 +371,8 @@ void TestImportRun::pictureFolders()
     options.importPictures = pictures;
     options.pictureMode = mode;
     options.givenPictureFolder = u" "_s + store.home.file(u"given"_s);
-    qint64 top = 0;
-    QString error;
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
     QStringList stored;
     for (const QString &row : store.rows(u"select 图片路径, 导入图片 from ImFile order by id"_s)) {
         stored << QDir(root).relativeFilePath(row.section(u'|', 0, 0));
@@ -404,9 +405,8 @@ void TestImportRun::fileAndFolderShareACategory()
     options.folder = root;
     options.prefix = prefix;
     options.importPictures = false;
-    qint64 top = 0;
-    QString error;
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
     QCOMPARE(categories(store, root),
         (QStringList { u"root<-<null>|.|0|1"_s, u"shoes<-root|shoes.csv|0|1"_s,
             u"inner<-shoes|"_s + folder + u"/inner.csv|0|1"_s }));
@@ -425,26 +425,27 @@ void TestImportRun::existingCategoryForAFolder()
     const QString root = store.home.file(u"root"_s);
     writeShopFiles(store, { { u"root/a.csv"_s, taobaoFile(u"a"_s) } });
     const qint64 chosen = store.addCategory(u"chosen"_s);
-    QString error;
-    QVERIFY(AddImportJob(store.dm, u"old.csv"_s, QString(), u"old"_s, QString(), u"1"_s, true, &error));
+    AddImportJob(store.dm, u"old.csv"_s, QString(), u"old"_s, QString(), u"1"_s, true);
 
     FolderImport options;
     options.folder = root;
     options.target = { true, 0, false };
-    qint64 top = -1;
-    QVERIFY(!BuildImportJobList(store.dm, options, &top, &error));
-    QCOMPARE(error, u"请先选择已有的分类..."_s);
+    const FolderScanOutcome refused = ScanImportFolder(store.dm, options);
+    QVERIFY(!refused.scanned);
+    QCOMPARE(refused.message, u"请先选择已有的分类..."_s);
     QCOMPARE(store.value(u"select count(*) from Category"_s), u"1"_s);
     QCOMPARE(store.rows(u"select 文件路径 from ImFile"_s), QStringList { u"old.csv"_s });
 
     options.target = { true, chosen, false };
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
-    QCOMPARE(top, chosen);
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
+    QCOMPARE(scan.categoryId, chosen);
     QCOMPARE(jobs(store, root), QStringList { u"a.csv|a|chosen|a<-chosen"_s });
     QCOMPARE(categories(store, root).constFirst(), u"chosen<-<null>|.|-1|1"_s);
 
     options.target = { true, chosen, true };
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    const FolderScanOutcome renamed = ScanImportFolder(store.dm, options);
+    QVERIFY2(renamed.scanned, qPrintable(renamed.message));
     QCOMPARE(jobs(store, root), QStringList { u"a.csv|a|root|a<-root"_s });
 }
 
@@ -461,15 +462,14 @@ void TestImportRun::laterFailureKeepsEarlierFiles()
     FolderImport options;
     options.folder = root;
     options.importPictures = false;
-    qint64 top = 0;
-    QString error;
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
 
     RecordingSink run;
     RecordingSink file;
-    ShopFormat format = ShopFormat::Taobao4;
-    QVERIFY(!ImportJobList(store.dm, format, { &run, &file }, &error));
-    QCOMPARE(error,
+    const ImportOutcome outcome = ImportJobList(store.dm, ShopFormat::Taobao4, { &run, &file });
+    QVERIFY(!outcome.imported());
+    QCOMPARE(outcome.message,
         u"当前CSV文件【"_s + root + u"/c.csv】\r\n不是淘宝助理格式，无法导入。\r\n\r\n请偿试使用拍拍助理格式导入！"_s);
     QCOMPARE(store.rows(u"select c.cName, b.宝贝名称 from BabyData b join Category c on c.cID = b.cID order by b.ID"_s),
         (QStringList { u"a|a"_s, u"b|b"_s }));
@@ -502,19 +502,19 @@ void TestImportRun::taobao5CarriesOverAndFinishes()
 
     FolderImport options;
     options.folder = root;
-    qint64 top = 0;
-    QString error;
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
-    ShopFormat format = ShopFormat::Taobao4;
-    QVERIFY2(ImportJobList(store.dm, format, {}, &error), qPrintable(error));
-    QCOMPARE(format, ShopFormat::Taobao5);
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
+    const ImportOutcome imported = ImportJobList(store.dm, ShopFormat::Taobao4, {});
+    QVERIFY2(imported.imported(), qPrintable(imported.message));
+    QCOMPARE(imported.format, ShopFormat::Taobao5);
     QCOMPARE(store.rows(u"select 宝贝名称, 出售方式, 图片1 from BabyNewData order by ID"_s),
         (QStringList { u"a|2|p"_s, u"b|1|q"_s }));
     QVERIFY(QFileInfo(store.home.file(u"images/p.jpg"_s)).isFile());
     QVERIFY(QFileInfo(store.home.file(u"images/q.jpg"_s)).isFile());
 
-    QVERIFY2(FinishImport(store.dm, top, format, &error), qPrintable(error));
-    QCOMPARE(format, ShopFormat::Taobao4);
+    const ImportOutcome finished = FinishImport(store.dm, scan.categoryId, imported.format);
+    QVERIFY2(finished.imported(), qPrintable(finished.message));
+    QCOMPARE(finished.format, ShopFormat::Taobao4);
     QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
     QCOMPARE(store.rows(u"select 宝贝名称, 出售方式, 新图片, 图片1 from BabyData order by ID"_s),
         (QStringList { u"kept|<null>|k:1:0:;|<null>"_s, u"a|a|p:0:0:;|p"_s, u"b|b|q:0:0:;r:1:1:;|q"_s }));
@@ -530,21 +530,21 @@ void TestImportRun::finishPaipai()
     test::TestStore store;
     writeShopFiles(
         store, { { u"pp.csv"_s, test::PaipaiFile({ { { u"商品名称"_s, u"p"_s }, { u"价格"_s, u"9.5"_s } } }) } });
-    ShopFormat format = ShopFormat::Paipai;
-    qint64 category = 0;
-    QString error;
-    QVERIFY2(ImportSingleFile(
-                 store.dm, store.home.file(u"pp.csv"_s), {}, false, QString(), format, nullptr, &category, &error),
-        qPrintable(error));
+    const ImportOutcome imported = ImportSingleFile(
+        store.dm, { store.home.file(u"pp.csv"_s), ShopFormat::Paipai, {}, false, QString() }, nullptr);
+    QVERIFY2(imported.imported(), qPrintable(imported.message));
+    const qint64 category = imported.categories.value(0);
     QCOMPARE(store.value(u"select isVisible from Category"_s), u"0"_s);
-    QVERIFY2(FinishImport(store.dm, category, format, &error), qPrintable(error));
-    QCOMPARE(format, ShopFormat::Paipai);
+    const ImportOutcome finished = FinishImport(store.dm, category, imported.format);
+    QVERIFY2(finished.imported(), qPrintable(finished.message));
+    QCOMPARE(finished.format, ShopFormat::Paipai);
     QCOMPARE(store.value(u"select isVisible from Category"_s), u"-1"_s);
     QCOMPARE(store.rows(u"select b.商品名称, b.商品价格 from PPData s join BaseData b on b.bID = s.bID"_s),
         QStringList { u"p|9.5"_s });
 
-    QVERIFY(!FinishImport(store.dm, category + 100, format, &error));
-    QVERIFY(!error.isEmpty());
+    const ImportOutcome missing = FinishImport(store.dm, category + 100, ShopFormat::Paipai);
+    QVERIFY(!missing.imported());
+    QVERIFY(!missing.message.isEmpty());
 }
 
 // The final steps commit together: when one fails, the category stays hidden
@@ -554,13 +554,11 @@ void TestImportRun::finalStepsAreOneTransaction()
     test::TestStore store;
     writeShopFiles(store,
         { { u"t5.csv"_s, test::Taobao5File({ { { u"宝贝名称"_s, u"a"_s } }, { { u"宝贝名称"_s, u"b"_s } } }) } });
-    ShopFormat format = ShopFormat::Taobao4;
-    qint64 category = 0;
-    QString error;
-    QVERIFY2(ImportSingleFile(
-                 store.dm, store.home.file(u"t5.csv"_s), {}, false, QString(), format, nullptr, &category, &error),
-        qPrintable(error));
-    QCOMPARE(format, ShopFormat::Taobao5);
+    const ImportOutcome imported = ImportSingleFile(
+        store.dm, { store.home.file(u"t5.csv"_s), ShopFormat::Taobao4, {}, false, QString() }, nullptr);
+    QVERIFY2(imported.imported(), qPrintable(imported.message));
+    const qint64 category = imported.categories.value(0);
+    QCOMPARE(imported.format, ShopFormat::Taobao5);
     const auto state = [&] {
         return store.rows(u"select (select isVisible from Category), (select count(*) from BabyNewData), "
                           "(select count(*) from BabyData), (select count(*) from BaseData)"_s);
@@ -568,15 +566,17 @@ void TestImportRun::finalStepsAreOneTransaction()
 
     // The last step cannot run.
     store.exec(u"alter table BaseData rename to BaseDataAway"_s);
-    QVERIFY(!FinishImport(store.dm, category, format, &error));
-    QVERIFY2(error.contains(u"BaseData"_s), qPrintable(error));
+    const ImportOutcome failed = FinishImport(store.dm, category, imported.format);
+    QVERIFY(!failed.imported());
+    QVERIFY2(failed.message.contains(u"BaseData"_s), qPrintable(failed.message));
     store.exec(u"alter table BaseDataAway rename to BaseData"_s);
     QCOMPARE(state(), QStringList { u"0|2|0|0"_s });
-    QCOMPARE(format, ShopFormat::Taobao5);
+    QCOMPARE(failed.format, ShopFormat::Taobao5);
 
-    QVERIFY2(FinishImport(store.dm, category, format, &error), qPrintable(error));
+    const ImportOutcome finished = FinishImport(store.dm, category, failed.format);
+    QVERIFY2(finished.imported(), qPrintable(finished.message));
     QCOMPARE(state(), QStringList { u"-1|0|2|2"_s });
-    QCOMPARE(format, ShopFormat::Taobao4);
+    QCOMPARE(finished.format, ShopFormat::Taobao4);
 }
 
 // An existing category takes its new name and path only with the final steps.
@@ -585,20 +585,20 @@ void TestImportRun::existingCategoryChangesWithTheFinalSteps()
     test::TestStore store;
     const qint64 old = store.addCategory(u"old"_s, 0, true, u"old.csv"_s);
     writeShopFiles(store, { { u"new.csv"_s, taobaoFile(u"a"_s) } });
-    ShopFormat format = ShopFormat::Taobao4;
-    qint64 category = 0;
     CategoryUpdate update;
-    QString error;
-    QVERIFY2(ImportSingleFile(store.dm, store.home.file(u"new.csv"_s), { true, old, true }, false, QString(), format,
-                 nullptr, &category, &error, &update),
-        qPrintable(error));
+    const ImportOutcome imported = ImportSingleFile(store.dm,
+        { store.home.file(u"new.csv"_s), ShopFormat::Taobao4, { true, old, true }, false, QString() }, nullptr,
+        &update);
+    QVERIFY2(imported.imported(), qPrintable(imported.message));
+    const qint64 category = imported.categories.value(0);
     QCOMPARE(category, old);
     // Until then the rows wait in a hidden category.
     const QString rows = u"select c.cName, c.cImPath, c.isVisible, count(b.ID) from Category c "
                          "left join BabyData b on b.cID = c.cID group by c.cID order by c.cID"_s;
     QCOMPARE(store.rows(rows),
         (QStringList { u"old|old.csv|-1|0"_s, u"new|"_s + store.home.file(u"new.csv"_s) + u"|0|1"_s }));
-    QVERIFY2(FinishImport(store.dm, category, format, &error, update), qPrintable(error));
+    const ImportOutcome finished = FinishImport(store.dm, category, imported.format, update);
+    QVERIFY2(finished.imported(), qPrintable(finished.message));
     QCOMPARE(store.rows(rows), QStringList { u"new|"_s + store.home.file(u"new.csv"_s) + u"|-1|1"_s });
     QCOMPARE(store.rows(u"select 商品名称, cID from BaseData"_s), QStringList { u"a|"_s + QString::number(old) });
 }
@@ -611,13 +611,13 @@ void TestImportRun::waitsForTheStore()
     test::TestStore store;
     writeShopFiles(store, { { u"a.csv"_s, taobaoFile(u"a"_s) } });
     const QString file = store.home.file(u"a.csv"_s);
-    ShopFormat format = ShopFormat::Taobao4;
-    QString error;
+    const ShopFormat format = ShopFormat::Taobao4;
     const qint64 category = store.addCategory(u"a"_s, 0, false);
     {
         OtherProgram other(store.home);
         ReleasingSink sink(&other);
-        QVERIFY2(ImportCsvFile(store.dm, file, category, &sink, {}, format, &error), qPrintable(error));
+        const ImportOutcome imported = ImportCsvFile(store.dm, file, category, format, &sink, {});
+        QVERIFY2(imported.imported(), qPrintable(imported.message));
         QCOMPARE(sink.waits, 1);
     }
     QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"1"_s);
@@ -627,11 +627,13 @@ void TestImportRun::waitsForTheStore()
     ReleasingSink sink(nullptr);
     const QString where = test::onPostgres() ? store.dm.Adc().databaseName() : test::native(AppHome::databaseFile());
     const QString busy = where + u"：数据库正被另一个程序写入，等待超时"_s;
-    QVERIFY(!ImportCsvFile(store.dm, file, category, &sink, {}, format, &error));
-    QVERIFY2(error.endsWith(busy), qPrintable(error));
+    const ImportOutcome waited = ImportCsvFile(store.dm, file, category, format, &sink, {});
+    QVERIFY(!waited.imported());
+    QVERIFY2(waited.message.endsWith(busy), qPrintable(waited.message));
     QVERIFY(sink.waits > 0);
-    QVERIFY(!FinishImport(store.dm, category, format, &error));
-    QVERIFY2(error.endsWith(busy), qPrintable(error));
+    const ImportOutcome finish = FinishImport(store.dm, category, format);
+    QVERIFY(!finish.imported());
+    QVERIFY2(finish.message.endsWith(busy), qPrintable(finish.message));
     other.release();
     QCOMPARE(
         store.rows(u"select isVisible, (select count(*) from BabyData) from Category"_s), QStringList { u"0|1"_s });
@@ -641,12 +643,11 @@ void TestImportRun::emptyJobList()
 {
     test::TestStore store;
     QVERIFY(!HasImportJobs(store.dm));
-    ShopFormat format = ShopFormat::Taobao4;
-    QString error;
-    QVERIFY(!ImportJobList(store.dm, format, {}, &error));
-    QCOMPARE(error, NoImportJobsMessage());
-    QCOMPARE(
-        error, u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！"_s);
+    const ImportOutcome outcome = ImportJobList(store.dm, ShopFormat::Taobao4, {});
+    QVERIFY(!outcome.imported());
+    QCOMPARE(outcome.message, NoImportJobsMessage());
+    QCOMPARE(outcome.message,
+        u"当前没有CSV文件可导入，请先按上面的步骤操作，点击“查询导入文件”之后，表格里面有记录才可以导入！"_s);
 }
 
 // A job list kept from before one of its categories was deleted: the rows
@@ -658,21 +659,22 @@ void TestImportRun::staleJobListImportsNothing()
     FolderImport options;
     options.folder = store.home.file(u"root"_s);
     options.importPictures = false;
-    qint64 top = 0;
-    QString error;
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
+    const FolderScanOutcome scan = ScanImportFolder(store.dm, options);
+    QVERIFY2(scan.scanned, qPrintable(scan.message));
     QVERIFY(!ImportJobsNameDeletedCategories(store.dm));
     store.exec(u"delete from Category where cName = 'b'"_s);
 
     QVERIFY(ImportJobsNameDeletedCategories(store.dm));
-    ShopFormat format = ShopFormat::Taobao4;
-    QVERIFY(!ImportJobList(store.dm, format, {}, &error));
-    QCOMPARE(error, u"导入列表中的分类已被删除，请重新查询导入文件！"_s);
+    const ImportOutcome refused = ImportJobList(store.dm, ShopFormat::Taobao4, {});
+    QVERIFY(!refused.imported());
+    QCOMPARE(refused.message, u"导入列表中的分类已被删除，请重新查询导入文件！"_s);
     QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"0"_s); // not even a's rows
 
     // A fresh scan makes the list whole again.
-    QVERIFY2(BuildImportJobList(store.dm, options, &top, &error), qPrintable(error));
-    QVERIFY2(ImportJobList(store.dm, format, {}, &error), qPrintable(error));
+    const FolderScanOutcome again = ScanImportFolder(store.dm, options);
+    QVERIFY2(again.scanned, qPrintable(again.message));
+    const ImportOutcome imported = ImportJobList(store.dm, ShopFormat::Taobao4, {});
+    QVERIFY2(imported.imported(), qPrintable(imported.message));
     QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"2"_s);
 }
 

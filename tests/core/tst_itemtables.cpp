@@ -3,7 +3,8 @@
 #include "core/store/FormatCopies.h"
 #include "core/store/ItemOperations.h"
 #include "core/store/JobLists.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
+#include "core/store/StoreError.h"
 #include "support/TestEngine.h"
 #include "support/TestStore.h"
 
@@ -150,8 +151,7 @@ void TestItemTables::taobaoToCommon()
     test::TestStore store;
     store.exec(u"insert into Category(cID, cName, pID, tID, isVisible) values(7, 'c', 0, 1, -1)"_s);
     insertRow(store, u"BabyData"_s, source + QStringList { u"cID=7"_s });
-    QString err;
-    QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s));
     QCOMPARE(store.rows(u"select "_s + baseColumns + u" from BaseData"_s), QStringList { expected });
     QCOMPARE(store.value(u"select TmpID from BaseData"_s), store.value(u"select ID from BabyData"_s));
 }
@@ -181,8 +181,7 @@ void TestItemTables::paipaiToCommon()
     QFETCH(QString, expected);
     test::TestStore store;
     insertRow(store, u"PPData"_s, source + QStringList { u"cID=7"_s });
-    QString err;
-    QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s));
     QCOMPARE(store.rows(u"select "_s + baseColumns + u" from BaseData"_s), QStringList { expected });
     QCOMPARE(store.value(u"select TmpID from BaseData"_s), store.value(u"select pID from PPData"_s));
 }
@@ -226,8 +225,7 @@ void TestItemTables::paipaiTextIntoNumberColumns()
     const QString to = column.section(u'>', 1);
     test::TestStore store;
     store.exec(u"insert into PPData(商品名称, cID, "_s + from + u") values('p', 7, ?)"_s, { text });
-    QString err;
-    QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s));
     if (test::onPostgres()) // a column there holds values of its own type only
         QCOMPARE(store.rows(u"select "_s + to + u" from BaseData"_s), QStringList { stored.section(u'|', 0, 0) });
     else
@@ -272,12 +270,11 @@ void TestItemTables::commonToTaobao()
     QFETCH(QString, columns);
     test::TestStore store;
     insertRow(store, u"BaseData"_s, source + QStringList { u"cID=7"_s });
-    QString err;
-    QVERIFY2(CopyFromCommonTable(store.dm, ShopFormat::Taobao5, u"7"_s, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyFromCommonTable(store.dm, ShopFormat::Taobao5, u"7"_s));
     QCOMPARE(store.rows(u"select "_s + columns + u" from BabyData"_s), QStringList { expected });
 
     // And back: the template freight payer survives the round trip.
-    QVERIFY(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s));
     const QString freight = store.value(u"select 运费承担 from BaseData"_s);
     QVERIFY(source.contains(u"运费承担='%1'"_s.arg(freight)));
 }
@@ -292,8 +289,7 @@ void TestItemTables::commonToPaipai()
             u"市='北京'"_s, u"有效期=7"_s, u"运费承担='模板'"_s, u"平邮=4"_s, u"EMS=5"_s, u"快递=6.5"_s,
             u"付款方式=1"_s, u"发票=1"_s, u"保修=0"_s, u"自动重发=1"_s, u"橱窗=0"_s, u"上架选项='定时'"_s,
             u"上架时间='t1'"_s, u"商家编码='S'"_s, u"cID=7"_s });
-    QString err;
-    QVERIFY2(CopyFromCommonTable(store.dm, ShopFormat::Paipai, u"7"_s, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyFromCommonTable(store.dm, ShopFormat::Paipai, u"7"_s));
     QCOMPARE(
         store.rows(u"select id,商品名称,商品数量,价格,图片,图片2,图片3,商品详情,新旧程度,出售方式,加价幅度,省,市,"
                    "有效期,运费承担,平邮,EMS,快递,付款方式,有发票,有保修,自动重发,橱窗,上架选项,定时上架,商家编码,bID,"
@@ -308,14 +304,13 @@ void TestItemTables::copyToCommonRebuildsAndLinks()
     test::TestStore store;
     // A common row of a Paipai row elsewhere whose key equals the Taobao row's key.
     insertRow(store, u"PPData"_s, { u"商品名称='pp'"_s, u"cID=9"_s });
-    QString err;
-    QVERIFY(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"9"_s, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"9"_s));
     insertRow(store, u"BaseData"_s, { u"商品名称='stale'"_s, u"cID=7"_s });
     insertRow(store, u"BabyData"_s, { u"宝贝名称='t1'"_s, u"cID=7"_s });
     insertRow(store, u"BabyData"_s, { u"宝贝名称='t2'"_s, u"cID=7"_s });
     QCOMPARE(store.value(u"select ID from BabyData where 宝贝名称 = 't1'"_s), store.value(u"select pID from PPData"_s));
 
-    QVERIFY2(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7"_s));
     QCOMPARE(
         store.rows(u"select 商品名称 from BaseData where cID = 7 order by bID"_s), (QStringList { u"t1"_s, u"t2"_s }));
     QCOMPARE(store.rows(u"select b.宝贝名称 from BabyData b join BaseData a on a.bID = b.bID order by b.ID"_s),
@@ -337,12 +332,10 @@ void TestItemTables::copyFromCommonOtherFormatsDoNothing()
     QFETCH(int, format);
     test::TestStore store;
     insertRow(store, u"BaseData"_s, { u"商品名称='x'"_s, u"cID=7"_s });
-    QString err;
-    QVERIFY(CopyFromCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s, &err));
-    QVERIFY(err.isEmpty());
+    QVERIFY_THROWS_NO_EXCEPTION(CopyFromCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s));
     QCOMPARE(store.value(u"select count(*) from BaseData"_s), u"1"_s);
     // Nor does the way back delete common rows it would not rebuild.
-    QVERIFY(CopyToCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, static_cast<ShopFormat>(format), u"7"_s));
     QCOMPARE(store.value(u"select count(*) from BaseData"_s), u"1"_s);
     for (const QString &table : { u"BabyData"_s, u"PPData"_s, u"YAData"_s, u"BabyNewData"_s })
         QCOMPARE(store.value(u"select count(*) from "_s + table), u"0"_s);
@@ -357,8 +350,7 @@ void TestItemTables::taobaoLayoutsShiftFlags()
         { u"宝贝名称='new'"_s, u"新旧程度=1"_s, u"出售方式=1"_s, u"运费承担=1"_s, u"放入仓库=2"_s,
             u"新图片='a:1:0:|;b:2:1:|;c:0:2:|;'"_s, u"宝贝类目=50012345678"_s, u"本地ID=3"_s, u"cID=7"_s });
     insertRow(store, u"BabyNewData"_s, { u"宝贝名称='elsewhere'"_s, u"cID=8"_s });
-    QString err;
-    QVERIFY2(MoveStagingToBabyData(store.dm, u"7"_s, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(MoveStagingToBabyData(store.dm, u"7"_s));
     QCOMPARE(
         store.rows(
             u"select 宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片, 宝贝类目 from BabyData order by ID"_s),
@@ -371,12 +363,12 @@ void TestItemTables::taobaoLayoutsShiftFlags()
     const qint64 mark = NewStagingMark();
     QVERIFY(mark < 0);
     QVERIFY(NewStagingMark() != mark);
-    QVERIFY2(CopyBabyDataToStaging(store.dm, u"7"_s, mark, &err), qPrintable(err));
+    QVERIFY_THROWS_NO_EXCEPTION(CopyBabyDataToStaging(store.dm, u"7"_s, mark));
     QCOMPARE(
         store.rows(u"select 宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片 from BabyNewData where cID = "_s
             + QString::number(mark) + u" order by ID"_s),
         (QStringList { u"old|3|2|1|1|x:1:0:|;y:2:1:|;"_s, u"new|1|1|1|2|a:1:0:|;b:2:1:|;c:1:2:|;"_s }));
-    QVERIFY(ClearStaging(store.dm, mark, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(ClearStaging(store.dm, mark));
     QCOMPARE(store.rows(u"select 宝贝名称, cID from BabyNewData"_s), QStringList { u"elsewhere|8"_s });
 
     QCOMPARE(ShiftPictureFlagsToTaobao4(u"a:1:0:r;b:2:1:r;"_s), u"a:0:0:r;b:1:1:r;"_s);
@@ -416,21 +408,20 @@ void TestItemTables::ticksAndDeletionReachAllTables()
     const auto ticks = [&store](const QString &table) {
         return store.rows(u"select 选择 from %1 where cID = 7 order by bID"_s.arg(table)).join(u',');
     };
-    QString err;
-    QVERIFY(SetCheckMarks(store.dm, ShopFormat::Paipai, u"1,2"_s, TickMode::Tick, &err));
-    QVERIFY(SetCheckMarks(store.dm, ShopFormat::Paipai, u"2,3"_s, TickMode::Reverse, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(SetCheckMarks(store.dm, ShopFormat::Paipai, u"1,2"_s, TickMode::Tick));
+    QVERIFY_THROWS_NO_EXCEPTION(SetCheckMarks(store.dm, ShopFormat::Paipai, u"2,3"_s, TickMode::Reverse));
     for (const QString &table : ItemTables())
         QCOMPARE(ticks(table), u"-1,0,-1"_s);
     QCOMPARE(ticks(u"BabyNewData"_s), u"0,0,0"_s);
-    QVERIFY(SetCheckMarks(store.dm, ShopFormat::Common, u"1"_s, TickMode::Untick, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(SetCheckMarks(store.dm, ShopFormat::Common, u"1"_s, TickMode::Untick));
     QCOMPARE(ticks(u"PPData"_s), u"0,0,-1"_s);
 
-    QVERIFY(ClearCheckMarks(store.dm, u"7"_s, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(ClearCheckMarks(store.dm, u"7"_s));
     for (const QString &table : ItemTables())
         QCOMPARE(ticks(table), u"0,0,0"_s);
     QCOMPARE(store.value(u"select 选择 from BaseData where cID = 8"_s), u"-1"_s); // other categories keep theirs
 
-    QVERIFY(DeleteItems(store.dm, ShopFormat::Paipai, u"1,3"_s, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(DeleteItems(store.dm, ShopFormat::Paipai, u"1,3"_s));
     for (const QString &table : ItemTables())
         QCOMPARE(store.rows(u"select bID from %1 where cID = 7"_s.arg(table)), QStringList { u"2"_s });
     QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"3"_s);
@@ -440,12 +431,15 @@ void TestItemTables::badIdListsRefused()
 {
     test::TestStore store;
     insertRow(store, u"BaseData"_s, { u"bID=1"_s, u"商品名称='x'"_s, u"cID=7"_s });
-    QString err;
-    QVERIFY(!DeleteItems(store.dm, ShopFormat::Common, u"1) or (1=1"_s, &err));
-    QVERIFY(err.startsWith(u"编号列表无效"_s));
-    QVERIFY(!SetCheckMarks(store.dm, ShopFormat::Common, QString(), TickMode::Tick, &err));
-    QVERIFY(!CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7;delete from BaseData"_s, &err));
-    QVERIFY(!ClearCheckMarks(store.dm, u"7 or 1=1"_s, &err));
+    try {
+        DeleteItems(store.dm, ShopFormat::Common, u"1) or (1=1"_s);
+        QFAIL("an id list that is no id list ran");
+    } catch (const StoreError &e) {
+        QVERIFY(e.message().startsWith(u"编号列表无效"_s));
+    }
+    QVERIFY_THROWS_EXCEPTION(StoreError, SetCheckMarks(store.dm, ShopFormat::Common, QString(), TickMode::Tick));
+    QVERIFY_THROWS_EXCEPTION(StoreError, CopyToCommonTable(store.dm, ShopFormat::Taobao4, u"7;delete from BaseData"_s));
+    QVERIFY_THROWS_EXCEPTION(StoreError, ClearCheckMarks(store.dm, u"7 or 1=1"_s));
     QCOMPARE(store.value(u"select count(*) from BaseData"_s), u"1"_s);
 }
 
@@ -465,18 +459,18 @@ void TestItemTables::categoryHasItems()
 void TestItemTables::jobLists()
 {
     test::TestStore store;
-    QString err;
-    QVERIFY(AddImportJob(store.dm, u"/d/Tom's.csv"_s, u"/d/Tom's"_s, u"Tom's"_s, QString(), u"12"_s, true, &err));
-    QVERIFY(AddExportJob(store.dm, u"/o/a.csv"_s, QString(), u"a"_s, u"上层"_s, u"3"_s, false, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(
+        AddImportJob(store.dm, u"/d/Tom's.csv"_s, u"/d/Tom's"_s, u"Tom's"_s, QString(), u"12"_s, true));
+    QVERIFY_THROWS_NO_EXCEPTION(AddExportJob(store.dm, u"/o/a.csv"_s, QString(), u"a"_s, u"上层"_s, u"3"_s, false));
     QCOMPARE(store.rows(u"select 文件路径, 导入图片, 图片路径, 分类, 上层分类, cID from ImFile"_s),
         QStringList { u"/d/Tom's.csv|-1|/d/Tom's|Tom's||12"_s });
     QCOMPARE(store.rows(u"select 文件路径, 导出图片, 图片路径, 分类, 上层分类, cID from ExFile"_s),
         QStringList { u"/o/a.csv|0||a|上层|3"_s });
-    QVERIFY(!AddImportJob(store.dm, u"x"_s, u"y"_s, u"z"_s, u"w"_s, u"1)"_s, true, &err));
-    QVERIFY(ClearImportJobs(store.dm, &err));
+    QVERIFY_THROWS_EXCEPTION(StoreError, AddImportJob(store.dm, u"x"_s, u"y"_s, u"z"_s, u"w"_s, u"1)"_s, true));
+    QVERIFY_THROWS_NO_EXCEPTION(ClearImportJobs(store.dm));
     QCOMPARE(store.value(u"select count(*) from ImFile"_s), u"0"_s);
     QCOMPARE(store.value(u"select count(*) from ExFile"_s), u"1"_s);
-    QVERIFY(ClearExportJobs(store.dm, &err));
+    QVERIFY_THROWS_NO_EXCEPTION(ClearExportJobs(store.dm));
     QCOMPARE(store.value(u"select count(*) from ExFile"_s), u"0"_s);
 }
 

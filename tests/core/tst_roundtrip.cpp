@@ -21,14 +21,17 @@ namespace {
 // folder named like it) and finishes the import; the category's id.
 qint64 importFile(test::TestStore &store, const QString &path, ShopFormat format)
 {
-    qint64 id = 0;
-    QString error;
-    const QString pictures = ProposedPictureFolder(path);
-    const bool withPictures = QFileInfo(pictures).isDir();
-    if (!ImportSingleFile(store.dm, path, ImportTarget {}, withPictures, pictures, format, nullptr, &id, &error)
-        || !FinishImport(store.dm, id, format, &error))
-        QTest::qFail(qPrintable(error), __FILE__, __LINE__);
-    return id;
+    ImportFileRequest request;
+    request.filePath = path;
+    request.format = format;
+    request.pictureFolder = ProposedPictureFolder(path);
+    request.importPictures = QFileInfo(request.pictureFolder).isDir();
+    ImportOutcome outcome = ImportSingleFile(store.dm, request, nullptr);
+    if (outcome.imported())
+        outcome = FinishImport(store.dm, outcome.categories.value(0), outcome.format);
+    if (!outcome.imported())
+        QTest::qFail(qPrintable(outcome.message), __FILE__, __LINE__);
+    return outcome.categories.value(0);
 }
 
 QString exportCategory(test::TestStore &store, qint64 id, ShopFormat format, const QString &name)

@@ -94,7 +94,7 @@ struct Outcome
     bool opened = false;
     bool failed = false;
     QString error;
-    ShopFormat format = ShopFormat::Common; // the caller's variable after open
+    ShopFormat format = ShopFormat::Common; // the format the reader tells after open, also after a failure
     ShopFormat readerFormat = ShopFormat::Common;
     int columnCount = 0;
     bool lacksLightning = false;
@@ -108,7 +108,7 @@ Outcome readAll(QIODevice *device, ShopFormat format)
     Outcome out;
     ShopCsvReader reader;
     out.opened = reader.open(device, MessagePath, format, &out.error);
-    out.format = format;
+    out.format = reader.format();
     if (!out.opened)
         return out;
     out.readerFormat = reader.format();
@@ -225,6 +225,8 @@ private slots:
     void headerPastTheFirstChunk();
     void readFailure();
     void openByPath();
+    void detectFormat_data();
+    void detectFormat();
 };
 
 void TestShopCsvReader::findUnquoted_data()
@@ -756,6 +758,46 @@ void TestShopCsvReader::openByPath()
     QString again;
     QCOMPARE(reader.next(&line, &again), ShopCsvReader::Next::Failed);
     QCOMPARE(again, error);
+}
+
+void TestShopCsvReader::detectFormat_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format"); // -1: none
+
+    const QString taobao4 = tabbed(Taobao4Captions) + u"\r\n名\r\n"_s;
+    const QString taobao5 = u"version 1.00\n"_s + tabbed(Taobao5Keys) + u"\n"_s + tabbed(Taobao5Captions) + u"\r\n"_s;
+    const QString paipai = tabbed(PaipaiCaptions) + u"\r\n"_s;
+    QTest::newRow("taobao 4") << u"utf-16le"_s << taobao4 << int(ShopFormat::Taobao4);
+    QTest::newRow("taobao 5 is told as taobao") << u"utf-16le"_s << taobao5 << int(ShopFormat::Taobao4);
+    QTest::newRow("taobao 5 with garbled captions: the key line")
+        << u"utf-16le"_s
+        << u"version 1.00\n"_s + tabbed(Taobao5Keys) + u"\n"_s + mojibake(tabbed(Taobao5Captions)) + u"\r\n"_s
+        << int(ShopFormat::Taobao4);
+    QTest::newRow("paipai") << u"utf-16le"_s << paipai << int(ShopFormat::Paipai);
+    QTest::newRow("paipai, utf-16be") << u"utf-16be"_s << paipai << int(ShopFormat::Paipai);
+    QTest::newRow("paipai, utf-8 without mark") << u"utf-8"_s << paipai << int(ShopFormat::Paipai);
+    QTest::newRow("the caption that stands first")
+        << u"utf-8 with mark"_s << u"商品名称\t宝贝名称\r\n"_s << int(ShopFormat::Paipai);
+    QTest::newRow("no caption tells") << u"utf-16le"_s << u"名称\t价格\r\n"_s << -1;
+    QTest::newRow("an encoding the reader refuses") << u"gb18030"_s << paipai << -1;
+}
+
+// The program that wrote a file, told from its caption line in any encoding the reader reads.
+void TestShopCsvReader::detectFormat()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QByteArray bytes
+        = encoding == u"gb18030" ? QByteArray(QStringEncoder("GB18030").encode(text)) : encoded(text, encoding);
+    QBuffer device(&bytes);
+    const std::optional<ShopFormat> told = DetectShopFormat(device);
+    QCOMPARE(told.has_value(), format >= 0);
+    if (told)
+        QCOMPARE(int(*told), format);
+    QVERIFY(!device.isOpen()); // it opened the device and closed it again
 }
 
 QTEST_GUILESS_MAIN(TestShopCsvReader)

@@ -7,7 +7,6 @@
 #include "core/config/Settings.h"
 #include "core/config/TextCodec.h"
 #include "gui/app/QtTranslations.h"
-#include "gui/dialogs/JobGridFilter.h"
 #include "gui/dialogs/QtUserPrompts.h"
 #include "gui/dialogs/TMulProgressFrm.h"
 #include "gui/dialogs/TMyMessageDlgFrm.h"
@@ -15,6 +14,7 @@
 #include "gui/export/TExportDataFrm.h"
 #include "gui/import/TImportDataFrm.h"
 #include "gui/store/TSetDBFrm.h"
+#include "gui/widgets/JobGridFilter.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -288,7 +288,7 @@ void TestScreens::importDialog()
             { job, job.chopped(4), job.section(u'/', -1).chopped(4) });
     TMainFrm &w = f.start();
     w.show();
-    TImportDataFrm dialog(w);
+    TImportDataFrm dialog(w.dm(), w.settings(), w.prompts(), &w);
     dialog.setWindowTitle(u"导入数据选项—>请选择淘宝助理CSV文件(目录)导入"_s);
     auto *pages = dialog.findChild<QTabWidget *>(u"pgcImport"_s);
     pages->setCurrentIndex(0);

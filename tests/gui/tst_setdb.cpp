@@ -40,7 +40,7 @@ QString otherDatabase(test::WindowFixture &f, const QString &categoryName)
     QDir().mkpath(f.store.home.file(u"other"_s));
     TDm other;
     QString err;
-    BootstrapStore(other, path, &err);
+    BootstrapStore(other, path);
     test::execOn(other,
         u"insert into Category(cName, cImPath, pID, tID, isVisible) values('%1', '', 0, 1, -1)"_s.arg(categoryName),
         &err);

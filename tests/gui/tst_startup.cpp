@@ -127,7 +127,7 @@ void TestStartup::trayMinimiseAndRestore()
     RunningApplication app = StartApplication(prompts);
     QVERIFY(app.window);
     TMainFrm &w = *app.window;
-    w.TrayAvailable = [] { return true; };
+    w.setTrayAvailable([] { return true; });
     w.show();
     QVERIFY(!w.trayIcon()->isVisible());
     QCOMPARE(w.trayIcon()->toolTip(), w.windowTitle());
@@ -158,7 +158,7 @@ void TestStartup::withoutTrayMinimiseIsPlain()
     RunningApplication app = StartApplication(prompts);
     QVERIFY(app.window);
     TMainFrm &w = *app.window;
-    w.TrayAvailable = [] { return false; };
+    w.setTrayAvailable([] { return false; });
     w.show();
     w.MinimizeToTray();
     QVERIFY(!w.trayIcon()->isVisible());
@@ -173,7 +173,7 @@ void TestStartup::balloonWaitsForTheIconsPlace()
     RunningApplication app = StartApplication(prompts);
     QVERIFY(app.window);
     TMainFrm &w = *app.window;
-    w.TrayAvailable = [] { return true; };
+    w.setTrayAvailable([] { return true; });
     QRect place; // not docked yet
     TrayBalloon *balloon = w.trayBalloon();
     balloon->IconGeometry = [&place] { return place; };

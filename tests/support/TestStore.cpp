@@ -48,9 +48,10 @@ bool execOn(TDm &dm, const QString &statement, QString *err)
 bool openStore(TDm &dm, const TestHome &home, QString *err)
 {
     const QString store = home.storeText();
-    if (!store.isEmpty())
-        return ConnectDatabase(store, dm, err);
-    return BootstrapStore(dm, home.file(QStringLiteral("Data2.mdb")), err);
+    const StoreSetup setup
+        = store.isEmpty() ? BootstrapStore(dm, home.file(QStringLiteral("Data2.mdb"))) : ConnectDatabase(store, dm);
+    *err = setup.message;
+    return setup.ok;
 }
 
 QStringList storeRows(const TestHome &home, const QString &statement)

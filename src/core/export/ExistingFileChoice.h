@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QString>
+
 namespace shopcsv {
+
+// A file an export would write that exists already: what the question about it is given.
+struct ExistingFile
+{
+    QString path;
+};
 
 // The answers to the question about an export file that exists already. The
 // values are compared as numbers: 3, 4 and 6 stand for the rest of the run,

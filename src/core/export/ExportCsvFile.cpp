@@ -6,27 +6,17 @@
 #include "core/config/ProgressSink.h"
 #include "core/content/PictureCopier.h"
 #include "core/export/ExportColumnRules.h"
-#include "core/store/ExportRows.h"
-#include "core/store/FormatCopies.h"
-#include "core/store/IdList.h"
-#include "core/store/ItemOperations.h"
-#include "core/store/Schema.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/export/ExportRowSource.h"
+#include "core/export/ShopCsvWriter.h"
 #include "core/store/StoreError.h"
-#include "core/store/TDm.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
-#include <QStringEncoder>
-#include <QSysInfo>
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace shopcsv {
@@ -47,214 +37,33 @@ bool appends(const ExportFileRequest &request)
     return merge && request.fileExists && QFileInfo::exists(request.filePath);
 }
 
-// Whether the cells of each column are text (quoted) or numbers (plain), by
-// the declared type of the column in the table that is read.
-std::vector<bool> textColumns(ShopFormat format, const QStringList &columns)
-{
-    std::vector<bool> text(size_t(columns.size()), true);
-    const TableSchema *schema = FindTableSchema(TableNameOfKind(format));
-    if (!schema)
-        return text;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        for (const ColumnDef &def : schema->columns) {
-            if (def.name.compare(columns.at(i), Qt::CaseInsensitive) == 0) {
-                text[size_t(i)] = def.type == ColumnType::Text || def.type == ColumnType::Memo;
-                break;
-            }
-        }
-    }
-    return text;
-}
-
-// A decimal text without trailing fractional zeros: 12.50 -> 12.5, 8.00 -> 8.
-QString withoutTrailingZeros(QString text)
-{
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return text;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!(c.isDigit() || c == QLatin1Char('.') || (i == 0 && c == QLatin1Char('-'))))
-            return text;
-    }
-    qsizetype end = text.size();
-    while (end > dot + 1 && text.at(end - 1) == QLatin1Char('0'))
-        --end;
-    if (end == dot + 1)
-        --end;
-    text.truncate(end);
-    return text;
-}
-
-// The plain text of a number: integers as digits, decimals without grouping,
-// exponent or trailing zeros; nothing for NULL or for text that is no number.
-void appendNumber(QString &line, const QVariant &value)
-{
-    if (value.isNull())
-        return;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        line += QString::number(value.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        line += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        return;
-    case QMetaType::Bool:
-        line += value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-        return;
-    default:
-        break;
-    }
-    // Text in a number column (a store filled before numbers were checked):
-    // a number is written as one, anything else leaves the cell empty.
-    const QString text = value.toString().trimmed();
-    bool digits = false;
-    bool point = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isDigit() && c.unicode() < 0x80)
-            digits = true;
-        else if (c == QLatin1Char('.') && !point)
-            point = true;
-        else if (!(i == 0 && c == QLatin1Char('-')))
-            return;
-    }
-    if (digits)
-        line += withoutTrailingZeros(text);
-}
-
-// The reason of a failed write. Qt keeps none for a write that stopped part
-// way (on a full disk): then the system's error of that write is it.
-QString writeReason(const QFileDevice &file, int systemError)
-{
-    const QString text = file.errorString();
-    if (text != QBuffer().errorString() || systemError == 0)
-        return text;
-    return qt_error_string(systemError);
-}
-
-// The whole file or the records of one line, as UTF-16LE code units, each
-// handed to the file in one write call.
-class LineWriter
-{
-public:
-    explicit LineWriter(QFileDevice &file)
-        : m_file(file)
-    { }
-
-    bool write(const QByteArray &prefix, const QString &text, QString *error)
-    {
-        const char *data = nullptr;
-        qint64 size = 0;
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            if (prefix.isEmpty()) {
-                data = reinterpret_cast<const char *>(text.utf16());
-                size = text.size() * qint64(sizeof(char16_t));
-            }
-        }
-        if (!data) {
-            QStringEncoder utf16le(QStringEncoder::Utf16LE);
-            m_buffer = prefix + QByteArray(utf16le.encode(text));
-            data = m_buffer.constData();
-            size = m_buffer.size();
-        }
-        errno = 0;
-        const qint64 written = m_file.write(data, size);
-        const int systemError = errno;
-        m_buffer.clear();
-        if (written < 0) {
-            *error = QStringLiteral("写入文件失败！") + crlf
-                + PathAndReason(m_file.fileName(), writeReason(m_file, systemError));
-            return false;
-        }
-        if (written != size) {
-            *error = QStringLiteral("写入文件大小不符！") + crlf
-                + PathAndReason(m_file.fileName(), writeReason(m_file, systemError));
-            return false;
-        }
-        return true;
-    }
-
-private:
-    QFileDevice &m_file;
-    QByteArray m_buffer;
-};
-
-// Fills the staging table with the Taobao rows to export, under the run's
-// own mark. All categories stage every category that has Taobao rows.
-bool fillStaging(TDm &dm, qint64 categoryId, qint64 mark, QString *error)
-{
-    QString idList;
-    if (categoryId != 0) {
-        idList = QString::number(categoryId);
-    } else {
-        try {
-            idList = JoinIds(CategoriesWithItems(dm, ShopFormat::Taobao4));
-        } catch (const StoreError &e) {
-            *error = e.message();
-            return false;
-        }
-    }
-    if (idList.isEmpty())
-        return true;
-    return CopyBabyDataToStaging(dm, idList, mark, error);
-}
-
-// Steps 1 and 2: the format's table holds the category's items afterwards;
-// a Taobao 5 run reads its rows from the staging table under *mark.
-bool prepareRows(
-    TDm &dm, const ExportFileRequest &request, ProgressSink *waiting, std::optional<qint64> *mark, QString *error)
-{
-    try {
-        // Asked again under the write lock: two runs on categories that only
-        // have common rows copy them once.
-        const auto lacking = [&] {
-            if (request.categoryId == 0)
-                return CategoriesLackingItems(dm, request.format);
-            return CategoryHasItems(dm, request.format, request.categoryId) ? QString()
-                                                                            : QString::number(request.categoryId);
-        };
-        if (!lacking().isEmpty()) {
-            StoreTransaction transaction(dm, waiting);
-            const QString ids = lacking();
-            if (!ids.isEmpty() && !CopyFromCommonTable(dm, request.format, ids, error))
-                return false;
-            if (!transaction.commit(error))
-                return false;
-        }
-    } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
-    }
-    if (request.format != ShopFormat::Taobao5)
-        return true;
-    *mark = NewStagingMark();
-    return fillStaging(dm, request.categoryId, **mark, error);
-}
-
+// One run of the writer: the rows of the source written onto a temporary
+// file that takes the target's place when the run succeeded.
 class CsvWriterRun
 {
 public:
     CsvWriterRun(TDm &dm, const ExportFileRequest &request, ProgressSink *progress, PictureCopier *copier)
-        : m_dm(dm)
-        , m_request(request)
+        : m_request(request)
         , m_progress(progress)
         , m_copier(copier)
+        , m_rows(dm, request.format, request.categoryId, request.range == ItemRange::Checked)
     { }
 
     bool run(QString *error)
     {
-        bool ok = prepareRows(m_dm, m_request, m_progress, &m_stagingMark, error) && write(error);
-        if (m_stagingMark) {
-            QString clearError;
-            if (!ClearStaging(m_dm, *m_stagingMark, &clearError) && ok) {
-                *error = clearError;
-                ok = false;
-            }
+        bool ok = false;
+        try {
+            m_rows.prepare(m_progress);
+            ok = write(error);
+        } catch (const StoreError &e) {
+            *error = e.message();
+        }
+        try {
+            m_rows.finish();
+        } catch (const StoreError &e) {
+            if (ok)
+                *error = e.message();
+            ok = false;
         }
         FaultPoint("export-written");
         // Only a run that succeeded as a whole puts the file under the
@@ -265,7 +74,8 @@ public:
             const bool flushed = m_saveFile->flush();
             const int systemError = errno;
             if (!flushed || !m_saveFile->commit()) {
-                *error = writeFailed(writeReason(*m_saveFile, flushed ? 0 : systemError));
+                *error = WriteFailedMessage(
+                    m_request.filePath, WriteFailureReason(*m_saveFile, flushed ? 0 : systemError));
                 ok = false;
             }
         }
@@ -284,17 +94,12 @@ private:
         return true;
     }
 
-    QString writeFailed(const QString &systemText) const
-    {
-        return QStringLiteral("写入文件失败！") + crlf + PathAndReason(m_request.filePath, systemText);
-    }
-
     // The file is written as a temporary file beside the target, which
     // replaces the target (synced to the disk) only when the run succeeds:
     // a kill or a full disk never leaves a partial file under its name. A
     // merge first copies the old file into it, so a failed merge leaves the
     // old file byte for byte.
-    QFileDevice *open(QString *error)
+    QSaveFile *open(QString *error)
     {
         m_saveFile = std::make_unique<QSaveFile>(m_request.filePath);
         if (!m_saveFile->open(QIODevice::WriteOnly)) {
@@ -322,7 +127,7 @@ private:
                 break;
             errno = 0;
             if (m_saveFile->write(chunk) != chunk.size()) {
-                *error = writeFailed(writeReason(*m_saveFile, errno));
+                *error = WriteFailedMessage(m_request.filePath, WriteFailureReason(*m_saveFile, errno));
                 return false;
             }
         }
@@ -331,22 +136,6 @@ private:
             return false;
         }
         return true;
-    }
-
-    QString headerText(const QStringList &columns) const
-    {
-        QString text;
-        if (m_request.format == ShopFormat::Taobao5) {
-            text += QStringLiteral("version 1.00\n");
-            text += Taobao5ColumnKeys().join(QLatin1Char('\t')) + QLatin1Char('\n');
-        }
-        QStringList captions = columns;
-        for (QString &caption : captions) {
-            if (caption == QStringLiteral("用户输入名值对"))
-                caption = QStringLiteral("用户输入名-值对");
-        }
-        text += captions.join(QLatin1Char('\t')) + crlf;
-        return text;
     }
 
     ExportRuleInputs ruleInputs() const
@@ -364,76 +153,37 @@ private:
         return inputs;
     }
 
+    // Throws StoreError when the rows cannot be read.
     bool write(QString *error)
     {
         if (!makeFolder(error))
             return false;
-
-        const ShopFormat format = m_request.format;
-        ExportRows query(m_dm, format, m_stagingMark ? *m_stagingMark : m_request.categoryId, m_request.range == 1);
-        qint64 total = 0;
-        try {
-            total = query.open();
-        } catch (const StoreError &e) {
-            *error = e.message();
-            return false;
-        }
-        if (total == 0 || !query.next()) {
+        const qint64 total = m_rows.open();
+        if (total == 0 || !m_rows.next()) {
             *error = noDataText();
             return false;
         }
 
-        QFileDevice *file = open(error);
+        QSaveFile *file = open(error);
         if (!file)
             return false;
-        LineWriter writer(*file);
         if (m_progress) {
             m_progress->setPosition(0);
             m_progress->setMaximum(total);
         }
-
-        const QStringList columns = ColumnsOfKind(format, true);
-        if (m_create) {
-            if (!writer.write(QByteArray("\xFF\xFE", 2), headerText(columns), error))
-                return false;
-        }
-
-        const std::vector<bool> text = textColumns(format, columns);
-        const int count = int(columns.size());
+        const QStringList &columns = m_rows.columns();
         ExportColumnRules rules(ruleInputs(), columns, m_copier);
-        std::vector<bool> hasRule(static_cast<size_t>(count), false);
-        for (int c = 0; c < count; ++c)
-            hasRule[size_t(c)] = rules.rule(c) != ExportColumnRule::None;
+        ShopCsvWriter writer(*file, m_request.filePath, m_request.format, columns, rules);
+        if (m_create && !writer.writeHeader(error))
+            return false;
 
-        QString line;
-        QString cell;
+        std::vector<QVariant> values(size_t(columns.size()));
         qint64 done = 0;
         const QString totalText = QString::number(total);
         do {
-            line.resize(0);
-            for (int c = 0; c < count; ++c) {
-                const QVariant value = query.value(c);
-                QString stored;
-                if (text[size_t(c)] || hasRule[size_t(c)])
-                    stored = value.toString();
-                if (!hasRule[size_t(c)]) {
-                    if (text[size_t(c)])
-                        line += QLatin1Char('"') + stored + QLatin1Char('"');
-                    else
-                        appendNumber(line, value);
-                } else {
-                    cell.resize(0);
-                    if (text[size_t(c)])
-                        cell += QLatin1Char('"') + stored + QLatin1Char('"');
-                    else
-                        appendNumber(cell, value);
-                    if (!rules.apply(c, stored, &cell, error))
-                        return false;
-                    line += cell;
-                }
-                line += c + 1 < count ? QStringView(u"\t") : QStringView(u"\r\n");
-            }
-            if (!writer.write(QByteArray(), line, error))
+            for (size_t c = 0; c < values.size(); ++c)
+                values[c] = m_rows.value(int(c));
+            if (!writer.writeRecord(values, error))
                 return false;
             if (done == 0)
                 FaultPoint("export-record-written");
@@ -443,38 +193,20 @@ private:
                 m_progress->setText(
                     QStringLiteral("当前/总数：") + QString::number(done) + QLatin1Char('/') + totalText);
             }
-        } while (query.next());
-        try {
-            query.checkEnd();
-        } catch (const StoreError &e) {
-            *error = e.message();
-            return false;
-        }
+        } while (m_rows.next());
+        m_rows.checkEnd();
         return true;
     }
 
-    TDm &m_dm;
     const ExportFileRequest &m_request;
     ProgressSink *m_progress;
     PictureCopier *m_copier;
+    ExportRowSource m_rows;
     bool m_create = false;
-    std::optional<qint64> m_stagingMark;
     std::unique_ptr<QSaveFile> m_saveFile;
 };
 
 } // namespace
-
-const QStringList &Taobao5ColumnKeys()
-{
-    static const QStringList keys = QStringLiteral(
-        "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,auction_increment,num,"
-        "valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,has_warranty,approve_status,has_showcase,"
-        "list_time,description,cateProps,postage_id,has_discount,modified,upload_fail_msg,picture_status,"
-        "auction_point,picture,video,skuProps,inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,"
-        "navigation_type,user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame")
-                                        .split(QLatin1Char(','));
-    return keys;
-}
 
 QString FolderNamedLikeFile(const QString &filePath)
 {

@@ -12,6 +12,12 @@ class PictureCopier;
 class ProgressSink;
 class TDm;
 
+// Which items of a category an export writes (the list "导出范围").
+enum class ItemRange : int {
+    All = 0,
+    Checked = 1, // only the ticked items
+};
+
 // One call of the CSV writer: which items go into which file, and how.
 struct ExportFileRequest
 {
@@ -20,8 +26,7 @@ struct ExportFileRequest
     ShopFormat format = ShopFormat::Taobao4;
     // 0 stands for all categories.
     qint64 categoryId = 0;
-    // 1: only the checked items; any other value: all items of the category.
-    int range = 0;
+    ItemRange range = ItemRange::All;
     // Common only: descriptions as .htm files beside the CSV file, not inline.
     bool descriptionFiles = false;
     bool exportPictures = false;
@@ -52,9 +57,6 @@ struct ExportFileRequest
 // files of one run copy each picture once. False with the reason in *error.
 bool ExportCsvFile(
     TDm &dm, const ExportFileRequest &request, ProgressSink *progress, QString *error, PictureCopier *copier = nullptr);
-
-// The English keys of the Taobao 5 key line, in file order.
-const QStringList &Taobao5ColumnKeys();
 
 // The folder named like the CSV file, beside it: it receives the description
 // files of an export without pictures.

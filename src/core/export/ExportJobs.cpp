@@ -7,6 +7,7 @@
 #include "core/export/ExportCsvFile.h"
 #include "core/store/ItemOperations.h"
 #include "core/store/JobLists.h"
+#include "core/store/MemoryCategoryTree.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -20,17 +21,22 @@ namespace shopcsv {
 
 namespace {
 
-bool admits(ExportRange range, int depth)
+// What the writer is asked for one job's file.
+ExportFileRequest jobRequest(const ExportJob &job, const ExportRunOptions &options, const QString &pictureStore,
+    bool exists, ExistingFileChoice choice)
 {
-    switch (range) {
-    case ExportRange::MainOnly:
-        return depth == 0;
-    case ExportRange::SubOnly:
-        return depth >= 1;
-    case ExportRange::All:
-        break;
-    }
-    return true;
+    ExportFileRequest request;
+    request.filePath = job.filePath;
+    request.format = options.format;
+    request.categoryId = job.categoryId;
+    request.range = ItemRange::All;
+    request.descriptionFiles = options.descriptionFiles;
+    request.exportPictures = job.exportPictures;
+    request.targetFolder = job.exportPictures ? job.picturePath : QString();
+    request.pictureStoreFolder = pictureStore;
+    request.fileExists = exists;
+    request.choice = choice;
+    return request;
 }
 
 bool standsForTheRun(ExistingFileChoice choice)
@@ -70,19 +76,21 @@ QString CategoryFolderName(const QString &name)
     return part;
 }
 
-void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 categoryId, const QString &name,
+namespace {
+
+// The jobs of one category at a depth and those of its sub-categories.
+// Throws StoreError.
+void addCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 categoryId, const QString &name,
     const QString &parentName, const QString &folder, int depth)
 {
     const QString part = CategoryFolderName(name);
-    if (admits(options.range, depth) && CategoryHasItems(dm, ShopFormat::Common, categoryId)) {
+    if (RangeAdmits(options.range, depth) && CategoryHasItems(dm, ShopFormat::Common, categoryId)) {
         const QString pictures
             = PictureFolderFor(options.pictureMode, folder, options.givenFolder, part, /*useNameAsIs=*/true);
-        QString error;
-        if (!AddExportJob(dm, JoinPath(folder, part + QStringLiteral(".csv")), pictures, name, parentName,
-                QString::number(categoryId), options.exportPictures, &error))
-            throw StoreError(error);
+        AddExportJob(dm, JoinPath(folder, part + QStringLiteral(".csv")), pictures, name, parentName,
+            QString::number(categoryId), options.exportPictures);
     }
-    if (options.range == ExportRange::MainOnly)
+    if (options.range == FolderRange::MainOnly)
         return;
     std::vector<std::unique_ptr<TCategory>> children;
     ListChildCategories(dm, children, categoryId);
@@ -90,31 +98,38 @@ void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 
         ? JoinPath(folder, part)
         : JoinPath(folder, CategoryFolderName(options.prefix + name + options.suffix));
     for (const auto &child : children)
-        AddCategoryExportJobs(dm, options, child->ID, child->Name, name, childFolder, depth + 1);
+        addCategoryExportJobs(dm, options, child->ID, child->Name, name, childFolder, depth + 1);
 }
 
-bool BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobListOptions &options, QString *error)
+} // namespace
+
+ExportJobListOutcome BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobListOptions &options)
 {
     ExportJobListOptions trimmed = options;
     trimmed.exportFolder = options.exportFolder.trimmed();
     trimmed.prefix = options.prefix.trimmed();
     trimmed.suffix = options.suffix.trimmed();
     trimmed.givenFolder = options.givenFolder.trimmed();
+    // The program of such a format finds its pictures nowhere else.
+    if (FormatSpec(options.format).picturesNamedLikeFile)
+        trimmed.pictureMode = PictureFolderMode::Same;
     // An empty folder would put the files into the working folder.
-    if (trimmed.exportFolder.isEmpty()) {
-        *error = QStringLiteral("请先选择导出目录！");
-        return false;
-    }
-    if (!ClearExportJobs(dm, error))
-        return false;
+    if (trimmed.exportFolder.isEmpty())
+        return { false, QStringLiteral("请先选择导出目录！") };
     try {
+        ClearExportJobs(dm);
         for (const TCategory &category : listed)
-            AddCategoryExportJobs(dm, trimmed, category.ID, category.Name, QString(), trimmed.exportFolder, 0);
+            addCategoryExportJobs(dm, trimmed, category.ID, category.Name, QString(), trimmed.exportFolder, 0);
     } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
+        return { false, e.message() };
     }
-    return true;
+    return { true, QString() };
+}
+
+QString NoExportJobsMessage()
+{
+    return QStringLiteral(
+        "当前没有CSV文件可导出，请先按上面的步骤操作，点击“查询导出文件”之后，表格里面有记录才可以导出！");
 }
 
 QString ExistingExportFileQuestion(const QString &filePath)
@@ -161,7 +176,7 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
                 + QString::number(list.size()) + QStringLiteral("):\r\n") + job.filePath);
         const bool exists = QFileInfo::exists(job.filePath);
         if (exists && !standsForTheRun(choice)) {
-            choice = askExisting ? askExisting(ExistingExportFileQuestion(job.filePath)) : ExistingFileChoice::Cancel;
+            choice = askExisting ? askExisting(ExistingFile { job.filePath }) : ExistingFileChoice::Cancel;
             if (choice == ExistingFileChoice::Cancel) {
                 result.cancelled = true;
                 return result;
@@ -170,19 +185,9 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
         if (exists && (choice == ExistingFileChoice::Skip || choice == ExistingFileChoice::SkipAll)) {
             ++result.skipped;
         } else {
-            ExportFileRequest request;
-            request.filePath = job.filePath;
-            request.format = options.format;
-            request.categoryId = job.categoryId;
-            request.range = 0;
-            request.descriptionFiles = options.descriptionFiles;
-            request.exportPictures = job.exportPictures;
-            request.targetFolder = job.exportPictures ? job.picturePath : QString();
-            request.pictureStoreFolder = store;
-            request.fileExists = exists;
-            request.choice = choice;
             QString error;
-            result.lastSucceeded = ExportCsvFile(dm, request, file, &error, &copier);
+            result.lastSucceeded
+                = ExportCsvFile(dm, jobRequest(job, options, store, exists, choice), file, &error, &copier);
             result.lastError = error;
             if (result.lastSucceeded) {
                 ++result.written;
@@ -196,6 +201,76 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
             jobs->setPosition(i + 1);
     }
     return result;
+}
+
+namespace {
+
+// The listed categories of the ids, as the dialog's list would hold them;
+// false with the id that names no visible category. Throws StoreError.
+bool listCategories(TDm &dm, const QList<qint64> &ids, QList<TCategory> *listed, qint64 *missing)
+{
+    MemoryCategoryTree tree;
+    LoadCategoryTree(dm, tree, nullptr);
+    for (const qint64 id : ids) {
+        if (id == 0) {
+            for (const auto &top : tree.topLevel())
+                AddExportCategory(*listed, *top->record);
+            continue;
+        }
+        const CategoryNodeSink::Node node = tree.find(id);
+        if (!node) {
+            *missing = id;
+            return false;
+        }
+        AddExportCategory(*listed, *tree.record(node));
+    }
+    return true;
+}
+
+} // namespace
+
+ExportFolderOutcome ExportFolder(TDm &dm, const ExportFolderRequest &request, const ExistingFileQuestion &askExisting,
+    const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file)
+{
+    using Status = ExportFolderOutcome::Status;
+    ExportFolderOutcome outcome;
+    QList<ExportJob> list;
+    try {
+        QList<TCategory> listed;
+        if (!listCategories(dm, request.categoryIds, &listed, &outcome.missingCategory)) {
+            outcome.status = Status::NoSuchCategory;
+            return outcome;
+        }
+        ExportJobListOptions options = request.list;
+        options.format = request.run.format;
+        const ExportJobListOutcome built = BuildExportJobs(dm, listed, options);
+        if (!built.built) {
+            outcome.status = Status::ListFailed;
+            outcome.message = built.message;
+            return outcome;
+        }
+        list = ListExportJobs(dm);
+    } catch (const StoreError &e) {
+        outcome.message = e.message();
+        return outcome;
+    }
+    if (list.isEmpty()) {
+        outcome.status = Status::NoJobs;
+        return outcome;
+    }
+    if (!request.existingAnswered) {
+        for (const ExportJob &job : std::as_const(list)) {
+            if (QFileInfo::exists(job.filePath))
+                outcome.existingFiles << job.filePath;
+        }
+        if (!outcome.existingFiles.isEmpty()) {
+            outcome.status = Status::FilesExist;
+            return outcome;
+        }
+    }
+    outcome.run = RunExportJobs(dm, request.run, askExisting, goOn, jobs, file);
+    outcome.status = Status::Ran;
+    return outcome;
 }
 
 } // namespace shopcsv

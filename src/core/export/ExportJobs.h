@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/content/FolderRange.h"
 #include "core/content/PictureFiles.h"
 #include "core/export/ExistingFileChoice.h"
 #include "core/store/CategoryStore.h"
@@ -8,24 +9,22 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace shopcsv {
 
 class ProgressSink;
 class TDm;
 
-// Which categories of a listed tree get a file of their own.
-enum class ExportRange : int {
-    All = 0, // the listed categories and every sub-category
-    MainOnly = 1, // the listed categories only
-    SubOnly = 2, // the sub-categories (any depth) only
-};
-
 // The settings of the multi-category export that decide its job list.
 struct ExportJobListOptions
 {
+    // The format the files will have: a format whose pictures go only into
+    // the folder named like the file (Paipai) always gets that folder.
+    ShopFormat format = ShopFormat::Taobao4;
     // The folder that receives the files of the listed categories.
     QString exportFolder;
     // Sub-categories below the first level go into prefix + name + suffix.
@@ -34,7 +33,7 @@ struct ExportJobListOptions
     PictureFolderMode pictureMode = PictureFolderMode::Same;
     QString givenFolder;
     bool exportPictures = true;
-    ExportRange range = ExportRange::All;
+    FolderRange range = FolderRange::All;
 };
 
 // The list of categories to export never holds a category together with one
@@ -42,28 +41,34 @@ struct ExportJobListOptions
 // removes the listed categories it covers. True when it was added.
 bool AddExportCategory(QList<TCategory> &list, const TCategory &category);
 
+// How building the job list ended; message is the failure, shown after
+// "查询导出文件失败，原因：".
+struct ExportJobListOutcome
+{
+    bool built = false;
+    QString message;
+};
+
 // Empties the job list (ExFile) and adds the jobs of each listed category, top
 // to bottom. Folder, prefix, suffix and given folder are trimmed of blanks.
-// Jobs added before a failure stay; false with the reason in *error.
-bool BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobListOptions &options, QString *error);
-
-// The jobs of one category at a depth and those of its sub-categories: a
-// category gets a job when the range admits its depth and the common table
+// A category gets a job when the range admits its depth and the common table
 // holds items of it. Its file is folder/name.csv; the sub-categories of a
-// listed category go into folder/name, deeper ones into folder/prefix+name+suffix.
-// Throws StoreError.
-void AddCategoryExportJobs(TDm &dm, const ExportJobListOptions &options, qint64 categoryId, const QString &name,
-    const QString &parentName, const QString &folder, int depth);
+// listed category go into folder/name, deeper ones into
+// folder/prefix+name+suffix. Jobs added before a failure stay.
+ExportJobListOutcome BuildExportJobs(TDm &dm, const QList<TCategory> &listed, const ExportJobListOptions &options);
 
 // A category name as one part of a path: separators and NUL become "_", and
 // "." or ".." (or nothing) becomes "_", so no name reaches outside its folder.
 QString CategoryFolderName(const QString &name);
 
+// The job list is empty: nothing to export.
+QString NoExportJobsMessage();
+
 // The question about a job's file that exists already (seven answers).
 QString ExistingExportFileQuestion(const QString &filePath);
 
 // Asked for a file that exists, unless an "all" answer stands.
-using ExistingFileQuestion = std::function<ExistingFileChoice(const QString &text)>;
+using ExistingFileQuestion = std::function<ExistingFileChoice(const ExistingFile &file)>;
 // Asked after a failed job with the reason; false ends the run. Null: go on.
 using ExportFailureQuestion = std::function<bool(const ExportJob &job, const QString &error)>;
 
@@ -97,6 +102,39 @@ struct ExportRunResult
 // target. jobs counts the jobs (its text names the file in hand), file shows
 // the progress within the file; both may be null.
 ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const ExistingFileQuestion &askExisting,
+    const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file);
+
+// Categories by id into a folder in one go: shopcsv-cli export-dir.
+struct ExportFolderRequest
+{
+    // The categories as the export dialog's list holds them: visible ones,
+    // none with an ancestor listed; 0 stands for every top-level category.
+    QList<qint64> categoryIds;
+    ExportJobListOptions list;
+    ExportRunOptions run;
+    // Whether a standing answer covers files that exist; without one, such
+    // files refuse the run before anything is written.
+    bool existingAnswered = false;
+};
+
+struct ExportFolderOutcome
+{
+    enum class Status {
+        Ran, // run holds what the jobs did
+        NoSuchCategory, // missingCategory names no visible category
+        ListFailed, // message: why the job list could not be built
+        NoJobs, // the categories hold no items
+        FilesExist, // existingFiles exist and no answer covers them
+        Failed, // message: the store could not be read
+    };
+    Status status = Status::Failed;
+    qint64 missingCategory = 0;
+    QStringList existingFiles;
+    QString message;
+    ExportRunResult run;
+};
+
+ExportFolderOutcome ExportFolder(TDm &dm, const ExportFolderRequest &request, const ExistingFileQuestion &askExisting,
     const ExportFailureQuestion &goOn, ProgressSink *jobs, ProgressSink *file);
 
 } // namespace shopcsv

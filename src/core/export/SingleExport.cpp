@@ -49,7 +49,7 @@ SingleExportResult ExportSingleCategory(TDm &dm, const SingleExportRequest &requ
     file.choice = ExistingFileChoice::Cancel;
     if (file.fileExists) {
         const ExistingFileChoice answer
-            = askExisting ? askExisting(ExistingSingleFileQuestion()) : ExistingFileChoice::Cancel;
+            = askExisting ? askExisting(ExistingFile { result.filePath }) : ExistingFileChoice::Cancel;
         if (answer == ExistingFileChoice::Overwrite || answer == ExistingFileChoice::OverwriteAll) {
             // The old file stays until the new one is complete.
             file.choice = ExistingFileChoice::Overwrite;
@@ -62,8 +62,8 @@ SingleExportResult ExportSingleCategory(TDm &dm, const SingleExportRequest &requ
     }
 
     if (request.exportPictures) {
-        const bool namedLikeFile
-            = request.format == ShopFormat::Paipai || request.pictureFolder == SinglePictureFolder::NamedLikeFile;
+        const bool namedLikeFile = FormatSpec(request.format).picturesNamedLikeFile
+            || request.pictureFolder == SinglePictureFolder::NamedLikeFile;
         file.targetFolder = namedLikeFile ? FolderNamedLikeFile(result.filePath)
                                           : JoinPath(ParentFolderOf(result.filePath), QStringLiteral("images"));
         file.pictureStoreFolder = request.pictureStoreFolder.isEmpty() ? AppHome::file(QStringLiteral("images"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/ExistingFileChoice.h"
+#include "core/export/ExportCsvFile.h"
 #include "core/store/ShopFormat.h"
 
 #include <QString>
@@ -28,11 +29,11 @@ struct SingleExportRequest
     ShopFormat format = ShopFormat::Taobao4;
     // 0 stands for all categories.
     qint64 categoryId = 0;
-    // 0: the category's items; 1: only the checked ones.
-    int range = 0;
+    ItemRange range = ItemRange::All;
     bool descriptionFiles = false;
     bool exportPictures = true;
-    // Paipai always uses NamedLikeFile.
+    // A format whose pictures go only into the folder named like the file
+    // (Paipai) always uses NamedLikeFile.
     SinglePictureFolder pictureFolder = SinglePictureFolder::Images;
     // The picture store; empty for "images" in the home folder.
     QString pictureStoreFolder;
@@ -59,9 +60,10 @@ QString ExportFilePathFor(const QString &typed);
 // The yes/no/cancel question about a file that exists (yes overwrites, no merges).
 QString ExistingSingleFileQuestion();
 
-// Asked when the file exists; Overwrite (or OverwriteAll) writes the file
-// anew, Merge (or MergeAll) appends to it, anything else cancels. Null: cancel.
-using SingleFileQuestion = std::function<ExistingFileChoice(const QString &text)>;
+// Asked when the file exists (ExistingSingleFileQuestion is its text);
+// Overwrite (or OverwriteAll) writes the file anew, Merge (or MergeAll)
+// appends to it, anything else cancels. Null: cancel.
+using SingleFileQuestion = std::function<ExistingFileChoice(const ExistingFile &file)>;
 
 // Exports one category into one file. An existing file is replaced only when
 // the export succeeds (never deleted beforehand). The picture folder and the

@@ -10,7 +10,7 @@
 #include "core/import/ShopCsvReader.h"
 #include "core/store/ItemRowInsert.h"
 #include "core/store/Schema.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
@@ -37,14 +37,6 @@ enum class ValueKind {
     TaobaoDescription, // 宝贝描述: into a description file
     PaipaiDescription, // 商品详情: a text, or a description file to copy
 };
-
-QStringList youaColumns()
-{
-    QStringList columns = ColumnsOfKind(ShopFormat::Paipai, false);
-    columns = columns.mid(0, columns.indexOf(QStringLiteral("商家编码")) + 1);
-    columns << QStringLiteral("版本");
-    return columns;
-}
 
 bool isTaobao(ShopFormat format)
 {
@@ -145,15 +137,17 @@ public:
 
     ~RowImporter()
     {
-        if (m_inTransaction) {
-            try {
-                m_insert->flush();
-            } catch (const StoreError &) {
-                m_dm.rollbackWrite();
-                return;
-            }
-            m_dm.commitWrite(nullptr);
+        if (!m_inTransaction)
+            return;
+        try {
+            m_insert->flush();
+        } catch (const StoreError &) {
+            m_dm.rollbackWrite();
+            return;
         }
+        try {
+            m_dm.commitWrite();
+        } catch (const StoreError &) { }
     }
 
     // Prepares the insert for the format's columns; throws StoreError.
@@ -248,15 +242,16 @@ public:
             refused(e);
             refusal = e;
         }
-        QString error;
-        if (!m_dm.commitWrite(&error)) {
+        try {
+            m_dm.commitWrite();
+        } catch (const StoreError &) {
             // The batch is rolled back: its description files name no row.
             for (QStringList &files : m_batchFiles)
                 removeFiles(files);
             m_rowsBefore += m_batchFiles.size();
             m_batchFiles.clear();
             m_batchRecords.clear();
-            throw StoreError(error);
+            throw;
         }
         m_rowsBefore += m_batchFiles.size();
         m_batchFiles.clear();
@@ -437,9 +432,7 @@ private:
         if (m_row.at(m_tickColumn).isNull())
             m_row[m_tickColumn] = 0;
         if (!m_inTransaction) {
-            QString error;
-            if (!m_dm.beginWrite(m_waiting, &error))
-                throw StoreError(error);
+            m_dm.beginWrite(m_waiting);
             m_inTransaction = true;
             m_rowsInTransaction = 0;
         }
@@ -542,35 +535,34 @@ private:
 
 QStringList ImportColumnsOf(ShopFormat format, bool lacksMarketPrice)
 {
-    if (format == ShopFormat::Youa || static_cast<int>(format) > 4)
-        return youaColumns();
     QStringList columns = ColumnsOfKind(format, false);
     if (format == ShopFormat::Paipai && lacksMarketPrice)
         columns.removeOne(QStringLiteral("市场价格"));
     return columns;
 }
 
-bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ProgressSink *progress,
-    const PictureImport &pictures, ShopFormat &format, QString *error, PictureCopier *copier)
+ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ShopFormat format,
+    ProgressSink *progress, const PictureImport &pictures, PictureCopier *copier)
 {
     ProgressReport report(progress);
     ShopCsvReader reader;
-    if (!reader.open(filePath, format, error))
-        return false;
+    QString error;
+    if (!reader.open(filePath, format, &error))
+        return ImportOutcome::failed(error, reader.format(), { categoryId });
 
     PictureCopier ownCopier;
     RowImporter rows(dm, reader, filePath, categoryId, pictures, copier ? *copier : ownCopier, progress);
     try {
-        rows.open(format, reader.lacksMarketPrice());
+        rows.open(reader.format(), reader.lacksMarketPrice());
         ShopCsvLine line;
         for (;;) {
-            const ShopCsvReader::Next next = reader.next(&line, error);
+            const ShopCsvReader::Next next = reader.next(&line, &error);
             if (next == ShopCsvReader::Next::Failed) {
                 // A complete record before the failing one is kept, as when a later record is refused.
                 if (reader.nextLineStartsRecord())
                     rows.storePending();
                 rows.fail();
-                return false;
+                return ImportOutcome::failed(error, reader.format(), { categoryId });
             }
             if (next == ShopCsvReader::Next::End)
                 break;
@@ -582,16 +574,16 @@ bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, Progress
         }
         rows.finish();
     } catch (const StoreError &e) {
-        *error = ShopCsvReader::rowFailureMessage(
+        error = ShopCsvReader::rowFailureMessage(
             filePath, rows.failedRecord().value_or(reader.recordsStarted()), e.message());
         try {
             rows.fail();
         } catch (const StoreError &) { }
         reader.close();
-        return false;
+        return ImportOutcome::failed(error, reader.format(), { categoryId });
     }
     reader.close();
-    return true;
+    return ImportOutcome::done(reader.format(), { categoryId });
 }
 
 } // namespace shopcsv

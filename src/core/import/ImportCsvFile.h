@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/import/ImportOutcome.h"
 #include "core/store/ShopFormat.h"
 
 #include <QString>
@@ -22,11 +23,12 @@ struct PictureImport
 // table of the file's format, values converted by column type, descriptions
 // into description files, pictures into the picture store. Rows go through
 // one prepared insert in batched transactions; rows stored before a failure
-// stay stored. format may change from Taobao4 to Taobao5 (the caller keeps
-// it). On failure *error holds the message to show. copier, when given,
-// remembers the pictures of a whole run so that each is copied once.
-bool ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ProgressSink *progress,
-    const PictureImport &pictures, ShopFormat &format, QString *error, PictureCopier *copier = nullptr);
+// stay stored. The outcome's format is the file's: Taobao5 for a Taobao 4
+// import of a Taobao 5 file (the caller keeps it for the files that follow);
+// its categories hold categoryId. copier, when given, remembers the pictures
+// of a whole run so that each is copied once.
+ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId, ShopFormat format,
+    ProgressSink *progress, const PictureImport &pictures, PictureCopier *copier = nullptr);
 
 // The store's columns of a format's file, in file order (the Paipai list
 // without 市场价格 when the file lacks it).

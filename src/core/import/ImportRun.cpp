@@ -37,32 +37,97 @@ QString withoutTrailingSeparators(QString folder)
     return folder;
 }
 
-bool levelAgrees(int level, ImportRange range)
+// The walk of a folder tree that fills the job list: a (hidden) category for
+// each file and sub-folder, and a job row for each file. Throws StoreError.
+class FolderScan
 {
-    switch (range) {
-    case ImportRange::All:
-        return true;
-    case ImportRange::MainOnly:
-        return level == 0;
-    case ImportRange::SubOnly:
-        return level >= 1;
+public:
+    FolderScan(TDm &dm, const FolderImport &options)
+        : m_dm(dm)
+        , m_options(options)
+    { }
+
+    void collect(const QString &folder, const QString &folderCategoryName, int level, qint64 parentId)
+    {
+        // The folders entered so far (as their real paths): a link back to an
+        // ancestor is not entered again.
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        if (real.isEmpty() || m_visited.contains(real))
+            return;
+        m_visited.insert(real);
+        // Sorted by name without regard to case, as the Windows file systems list them.
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        const FolderRange range = m_options.range;
+        for (const QFileInfo &entry : entries) {
+            const bool isFolder = entry.isDir();
+            if ((!isFolder || range == FolderRange::MainOnly) && RangeAdmits(range, level)
+                && extensionOf(entry.fileName()).compare(csvExtension, Qt::CaseInsensitive) == 0)
+                addFile(folder, entry.fileName(), folderCategoryName, parentId);
+            else if (isFolder && range != FolderRange::MainOnly)
+                enterFolder(folder, entry.fileName(), level, parentId);
+        }
     }
-    return false;
+
+private:
+    void addFile(const QString &folder, const QString &fileName, const QString &folderCategoryName, qint64 parentId)
+    {
+        const QString csvPath = JoinPath(folder, fileName);
+        const QString pictureFolder
+            = PictureFolderFor(m_options.pictureMode, folder, m_options.givenPictureFolder.trimmed(), fileName, false);
+        const QString name = StripExtension(fileName);
+        qint64 id = FindCategoryByPath(m_dm, JoinPath(folder, name));
+        if (id < 0)
+            id = AddCategory(m_dm, name, csvPath, parentId, CommonView, false);
+        else
+            UpdateCategory(m_dm, QString::number(id), name, csvPath, CommonView);
+        AddImportJob(
+            m_dm, csvPath, pictureFolder, name, folderCategoryName, QString::number(id), m_options.importPictures);
+    }
+
+    void enterFolder(const QString &folder, const QString &entryName, int level, qint64 parentId)
+    {
+        const QString prefix = m_options.prefix.trimmed();
+        const QString suffix = m_options.suffix.trimmed();
+        if ((!prefix.isEmpty() && !entryName.startsWith(prefix)) || (!suffix.isEmpty() && !entryName.endsWith(suffix)))
+            return;
+        QString name = entryName;
+        if (!prefix.isEmpty() && name.startsWith(prefix))
+            name.remove(0, prefix.size());
+        if (!suffix.isEmpty() && name.endsWith(suffix))
+            name.chop(suffix.size());
+        const QString path = JoinPath(folder, name);
+        qint64 id = FindCategoryByPath(m_dm, path);
+        if (id < 0)
+            id = FindCategoryByPath(m_dm, path + csvExtension);
+        if (id < 0)
+            id = AddCategory(m_dm, name, path, parentId, CommonView, false);
+        collect(JoinPath(folder, entryName), name, level + 1, id);
+    }
+
+    TDm &m_dm;
+    const FolderImport &m_options;
+    QSet<QString> m_visited;
+};
+
+ImportOutcome withStep(ImportOutcome outcome, ImportOutcome::Step step)
+{
+    outcome.step = step;
+    return outcome;
 }
 
 } // namespace
 
-ImportCheck CheckSingleFileImport(
-    const QString &filePath, const ImportTarget &target, bool importPictures, const QString &pictureFolder)
+ImportCheck CheckSingleFileImport(const ImportFileRequest &request)
 {
-    if (target.existingCategory && target.existingId <= 0)
+    if (request.target.existingCategory && request.target.existingId <= 0)
         return ImportCheck::NoCategoryChosen;
-    const QString path = filePath.trimmed();
+    const QString path = request.filePath.trimmed();
     if (!QFileInfo(path).isFile())
         return ImportCheck::FileMissing;
     if (extensionOf(FileNameOf(path)) != csvExtension)
         return ImportCheck::NotCsv;
-    if (importPictures && !QFileInfo(pictureFolder.trimmed()).isDir())
+    if (request.importPictures && !QFileInfo(request.pictureFolder.trimmed()).isDir())
         return ImportCheck::PictureFolderMissing;
     return ImportCheck::Ok;
 }
@@ -130,156 +195,92 @@ qint64 PrepareFileCategory(TDm &dm, const QString &filePath, const ImportTarget 
     return target.existingId;
 }
 
-bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &target, bool importPictures,
-    const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId, QString *error,
-    CategoryUpdate *deferred)
+ImportOutcome ImportSingleFile(
+    TDm &dm, const ImportFileRequest &request, ProgressSink *progress, CategoryUpdate *deferred)
 {
-    const QString path = filePath.trimmed();
+    const QString path = request.filePath.trimmed();
+    qint64 categoryId = 0;
     try {
-        *categoryId = PrepareFileCategory(dm, path, target, deferred);
+        categoryId = PrepareFileCategory(dm, path, request.target, deferred);
     } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
+        return ImportOutcome::failed(e.message(), request.format);
     }
     PictureImport pictures;
-    if (importPictures) {
+    if (request.importPictures) {
         pictures.enabled = true;
-        pictures.sourceFolder = pictureFolder.trimmed();
+        pictures.sourceFolder = request.pictureFolder.trimmed();
         pictures.targetFolder = PictureStoreFolder();
     }
-    const qint64 into = deferred && deferred->stagedIn != 0 ? deferred->stagedIn : *categoryId;
-    return ImportCsvFile(dm, path, into, progress, pictures, format, error);
+    const qint64 into = deferred && deferred->stagedIn != 0 ? deferred->stagedIn : categoryId;
+    ImportOutcome outcome = ImportCsvFile(dm, path, into, request.format, progress, pictures);
+    outcome.categories = { categoryId };
+    return outcome;
 }
 
-namespace {
-
-// The folders entered so far (as their real paths): a link back to an
-// ancestor is not entered again.
-using VisitedFolders = QSet<QString>;
-
-bool collectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
-    const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
-    ImportRange range, qint64 parentId, const QString &extension, VisitedFolders &visited, QString *error)
+ImportOutcome ImportFile(TDm &dm, const ImportFileRequest &request, ProgressSink *progress)
 {
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    if (real.isEmpty() || visited.contains(real))
-        return true;
-    visited.insert(real);
-    try {
-        // Sorted by name without regard to case, as the Windows file systems list them.
-        const QFileInfoList entries = QDir(folder).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-        for (const QFileInfo &entry : entries) {
-            const QString entryName = entry.fileName();
-            const bool isFolder = entry.isDir();
-            if ((!isFolder || range == ImportRange::MainOnly) && levelAgrees(level, range)
-                && extensionOf(entryName).compare(extension, Qt::CaseInsensitive) == 0) {
-                const QString csvPath = JoinPath(folder, entryName);
-                const QString pictureFolder = PictureFolderFor(mode, folder, givenFolder, entryName, false);
-                const QString name = StripExtension(entryName);
-                qint64 id = FindCategoryByPath(dm, JoinPath(folder, name));
-                if (id < 0)
-                    id = AddCategory(dm, name, csvPath, parentId, CommonView, false);
-                else
-                    UpdateCategory(dm, QString::number(id), name, csvPath, CommonView);
-                if (!AddImportJob(dm, csvPath, pictureFolder, name, folderCategoryName, QString::number(id),
-                        importPictures, error))
-                    return false;
-            } else if (isFolder && range != ImportRange::MainOnly) {
-                if ((!prefix.isEmpty() && !entryName.startsWith(prefix))
-                    || (!suffix.isEmpty() && !entryName.endsWith(suffix)))
-                    continue;
-                QString name = entryName;
-                if (!prefix.isEmpty() && name.startsWith(prefix))
-                    name.remove(0, prefix.size());
-                if (!suffix.isEmpty() && name.endsWith(suffix))
-                    name.chop(suffix.size());
-                const QString path = JoinPath(folder, name);
-                qint64 id = FindCategoryByPath(dm, path);
-                if (id < 0)
-                    id = FindCategoryByPath(dm, path + extension);
-                if (id < 0)
-                    id = AddCategory(dm, name, path, parentId, CommonView, false);
-                if (!collectImportFiles(dm, JoinPath(folder, entryName), name, prefix, suffix, givenFolder, mode,
-                        importPictures, level + 1, range, id, extension, visited, error))
-                    return false;
-            }
-        }
-    } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
-    }
-    return true;
+    const ImportCheck check = CheckSingleFileImport(request);
+    if (check != ImportCheck::Ok)
+        return ImportOutcome::refused(ImportCheckMessage(check), request.format, check);
+    CategoryUpdate update;
+    const ImportOutcome imported = ImportSingleFile(dm, request, progress, &update);
+    if (!imported.imported())
+        return imported;
+    return FinishImport(dm, imported.categories.value(0), imported.format, update);
 }
 
-} // namespace
-
-bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
-    const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
-    ImportRange range, qint64 parentId, const QString &extension, QString *error)
+FolderScanOutcome ScanImportFolder(TDm &dm, const FolderImport &options)
 {
-    VisitedFolders visited;
-    return collectImportFiles(dm, folder, folderCategoryName, prefix, suffix, givenFolder, mode, importPictures, level,
-        range, parentId, extension, visited, error);
-}
-
-bool BuildImportJobList(
-    TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error, CategoryUpdate *deferred)
-{
+    FolderScanOutcome outcome;
     const QString folder = withoutTrailingSeparators(options.folder.trimmed());
     // An empty field would scan the working folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        *error = QStringLiteral("导入目录不存在：") + folder;
-        return false;
+        outcome.message = QStringLiteral("导入目录不存在：") + folder;
+        return outcome;
     }
-    // The top category's name: the folder's, or the chosen category's own.
-    QString name = FileNameOf(folder);
+    const ImportTarget &target = options.target;
+    if (target.existingCategory && target.existingId <= 0) {
+        outcome.message = NoExistingCategoryMessage();
+        return outcome;
+    }
     try {
-        if (!options.target.existingCategory) {
-            *categoryId = AddCategory(dm, name, folder, 0, CommonView, false);
+        // The top category's name: the folder's, or the chosen category's own.
+        QString name = FileNameOf(folder);
+        if (!target.existingCategory) {
+            outcome.categoryId = AddCategory(dm, name, folder, 0, CommonView, false);
         } else {
-            if (options.target.existingId <= 0) {
-                *error = NoExistingCategoryMessage();
-                return false;
-            }
-            *categoryId = options.target.existingId;
-            if (!options.target.replaceName)
-                name = CategoryName(dm, *categoryId);
-            if (deferred)
-                *deferred = { *categoryId, name, folder };
+            outcome.categoryId = target.existingId;
+            if (!target.replaceName)
+                name = CategoryName(dm, outcome.categoryId);
+            if (options.deferCategoryUpdate)
+                outcome.pendingUpdate = { outcome.categoryId, name, folder };
             else
-                UpdateCategory(dm, QString::number(*categoryId), name, folder, CommonView);
+                UpdateCategory(dm, QString::number(outcome.categoryId), name, folder, CommonView);
         }
+        ClearImportJobs(dm);
+        FolderScan(dm, options).collect(folder, name, 0, outcome.categoryId);
     } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
+        outcome.message = e.message();
+        return outcome;
     }
-    if (!ClearImportJobs(dm, error))
-        return false;
-    return CollectImportFiles(dm, folder, name, options.prefix.trimmed(), options.suffix.trimmed(),
-        options.givenPictureFolder.trimmed(), options.pictureMode, options.importPictures, 0, options.range,
-        *categoryId, csvExtension, error);
+    outcome.scanned = true;
+    return outcome;
 }
 
-bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QString *error)
+ImportOutcome ImportJobList(TDm &dm, ShopFormat format, const RunProgress &progress)
 {
     QList<ImportJob> jobs;
     try {
         // Rows of a deleted category would be stored, invisible in the window
         // and yet exported with all categories.
-        if (ImportJobsNameDeletedCategories(dm)) {
-            *error = DeletedJobCategoryMessage();
-            return false;
-        }
+        if (ImportJobsNameDeletedCategories(dm))
+            return ImportOutcome::refused(DeletedJobCategoryMessage(), format);
         jobs = ListImportJobs(dm);
     } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
+        return ImportOutcome::failed(e.message(), format);
     }
-    if (jobs.isEmpty()) {
-        *error = NoImportJobsMessage();
-        return false;
-    }
+    if (jobs.isEmpty())
+        return ImportOutcome::refused(NoImportJobsMessage(), format);
     if (progress.run) {
         progress.run->setMaximum(jobs.size());
         progress.run->setPosition(0);
@@ -289,27 +290,78 @@ bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QSt
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         const ImportJob &job = jobs.at(i);
         const PictureImport pictures { job.importPictures, job.pictureFolder.trimmed(), store };
-        if (!ImportCsvFile(dm, job.filePath, job.categoryId, progress.file, pictures, format, error, &copier))
-            return false;
+        const ImportOutcome file
+            = ImportCsvFile(dm, job.filePath, job.categoryId, format, progress.file, pictures, &copier);
+        // The format a file turned out to be holds for the files after it.
+        format = file.format;
+        if (!file.imported())
+            return ImportOutcome::failed(file.message, format);
         if (progress.run) {
             progress.run->setPosition(i + 1);
             progress.run->setText(QStringLiteral("正在导入文件(当前/总数：") + QString::number(i + 1) + QLatin1Char('/')
                 + QString::number(jobs.size()) + QStringLiteral("):") + job.filePath);
         }
     }
-    return true;
+    return ImportOutcome::done(format);
 }
 
-bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error, const CategoryUpdate &update)
+std::optional<ImportOutcome> CheckImportJobs(TDm &dm, ShopFormat format)
+{
+    bool empty = true;
+    bool stale = false;
+    try {
+        empty = !HasImportJobs(dm);
+        stale = !empty && ImportJobsNameDeletedCategories(dm);
+    } catch (const StoreError &e) {
+        return ImportOutcome::failed(e.message(), format);
+    }
+    if (empty || stale)
+        return ImportOutcome::refused(stale ? DeletedJobCategoryMessage() : NoImportJobsMessage(), format);
+    return std::nullopt;
+}
+
+ImportOutcome ImportJobs(TDm &dm, const ImportJobsRequest &request, const RunProgress &progress)
+{
+    if (const std::optional<ImportOutcome> stop = CheckImportJobs(dm, request.format))
+        return *stop;
+    ImportOutcome outcome = ImportJobList(dm, request.format, progress);
+    if (!outcome.imported())
+        return outcome;
+    try {
+        outcome.categories
+            = request.topCategory != 0 ? QList<qint64> { request.topCategory } : ImportJobTopCategories(dm);
+    } catch (const StoreError &e) {
+        return ImportOutcome::failed(e.message(), outcome.format);
+    }
+    // Each category tree moves its own staged Taobao 5 rows.
+    const ShopFormat importedAs = outcome.format;
+    for (const qint64 id : std::as_const(outcome.categories)) {
+        const ImportOutcome finished
+            = FinishImport(dm, id, importedAs, id == request.update.id ? request.update : CategoryUpdate {});
+        if (!finished.imported())
+            return ImportOutcome::failed(finished.message, outcome.format, outcome.categories);
+        outcome.format = finished.format;
+    }
+    return outcome;
+}
+
+ImportOutcome ImportFolder(TDm &dm, FolderImport options, ShopFormat format, const RunProgress &progress)
+{
+    options.deferCategoryUpdate = true;
+    const FolderScanOutcome scan = ScanImportFolder(dm, options);
+    if (!scan.scanned)
+        return withStep(ImportOutcome::failed(scan.message, format), ImportOutcome::Step::Scan);
+    return ImportJobs(dm, ImportJobsRequest { format, scan.categoryId, scan.pendingUpdate }, progress);
+}
+
+ImportOutcome FinishImport(TDm &dm, qint64 categoryId, ShopFormat format, const CategoryUpdate &update)
 {
     ShopFormat finished = format;
     try {
         StoreTransaction transaction(dm);
         const QString ids = GetCategoryIdList(dm, QString::number(categoryId));
-        if (ids.isEmpty()) {
-            *error = QStringLiteral("分类%1不存在").arg(categoryId);
-            return false;
-        }
+        if (ids.isEmpty())
+            return ImportOutcome::failed(QStringLiteral("分类%1不存在").arg(categoryId), format, { categoryId });
         if (update.stagedIn != 0) {
             MoveCategoryItems(dm, update.stagedIn, update.id);
             DeleteCategories(dm, QString::number(update.stagedIn));
@@ -318,20 +370,17 @@ bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error
             UpdateCategory(dm, QString::number(update.id), update.name, update.path, CommonView);
         ShowCategories(dm, ids);
         if (finished == ShopFormat::Taobao5) {
-            if (!MoveStagingToBabyData(dm, ids, error))
-                return false;
+            MoveStagingToBabyData(dm, ids);
             finished = ShopFormat::Taobao4;
         }
         FaultPoint("import-final-steps");
-        if (!CopyToCommonTable(dm, finished, ids, error) || !transaction.commit(error))
-            return false;
+        CopyToCommonTable(dm, finished, ids);
+        transaction.commit();
     } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
+        // Only a finished import turns the format back: a failed one is retried as it was.
+        return ImportOutcome::failed(e.message(), format, { categoryId });
     }
-    // Only a finished import turns the format back: a failed one is retried as it was.
-    format = finished;
-    return true;
+    return ImportOutcome::done(finished, { categoryId });
 }
 
 } // namespace shopcsv

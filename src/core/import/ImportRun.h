@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/content/FolderRange.h"
 #include "core/content/PictureFiles.h"
+#include "core/import/ImportOutcome.h"
 #include "core/store/JobLists.h"
 #include "core/store/ShopFormat.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace shopcsv {
 
@@ -20,19 +24,32 @@ struct ImportTarget
     bool replaceName = false;
 };
 
-// The folder scan's range: 0 all folders, 1 only the chosen folder, 2 only the sub-folders.
-enum class ImportRange : int { All = 0, MainOnly = 1, SubOnly = 2 };
+// One shop file into a category: the import dialog's first page, shopcsv-cli
+// import and the first half of convert.
+struct ImportFileRequest
+{
+    QString filePath;
+    // As the user chose it: Taobao4 (a Taobao 5 file turns it into Taobao5), Paipai or Youa.
+    ShopFormat format = ShopFormat::Taobao4;
+    ImportTarget target;
+    bool importPictures = true;
+    QString pictureFolder;
+};
 
+// A folder tree scanned into the import job list, one category per file.
 struct FolderImport
 {
     QString folder;
     QString prefix;
     QString suffix;
-    ImportRange range = ImportRange::All;
+    FolderRange range = FolderRange::All;
     bool importPictures = true;
     PictureFolderMode pictureMode = PictureFolderMode::Same;
     QString givenPictureFolder;
     ImportTarget target;
+    // The chosen category's new name and path wait for the import's final
+    // steps (FolderScanOutcome::pendingUpdate) instead of being written now.
+    bool deferCategoryUpdate = false;
 };
 
 // The new name and path of an existing category that receives an import.
@@ -48,6 +65,27 @@ struct CategoryUpdate
     qint64 stagedIn = 0;
 };
 
+// What a folder scan made: the folder's category and, when the update was
+// deferred, the chosen category's change for the import's final steps.
+struct FolderScanOutcome
+{
+    bool scanned = false;
+    QString message; // the failure, shown after "查询导入文件失败，原因："
+    qint64 categoryId = 0;
+    CategoryUpdate pendingUpdate;
+};
+
+// The job list's import: the dialog's second page after its scan, and the
+// second half of shopcsv-cli import-dir.
+struct ImportJobsRequest
+{
+    ShopFormat format = ShopFormat::Taobao4;
+    // The category whose tree the final steps finish; 0 for the top
+    // categories of the jobs' categories (a job list of an earlier session).
+    qint64 topCategory = 0;
+    CategoryUpdate update;
+};
+
 // Progress of a run over a job list: the run as a whole and the file in hand.
 struct RunProgress
 {
@@ -55,10 +93,25 @@ struct RunProgress
     ProgressSink *file = nullptr;
 };
 
-// The checks before a single file is imported, in the order they run.
-enum class ImportCheck { Ok, NoCategoryChosen, FileMissing, NotCsv, PictureFolderMissing };
-ImportCheck CheckSingleFileImport(
-    const QString &filePath, const ImportTarget &target, bool importPictures, const QString &pictureFolder);
+// The use cases, one call per user action; none throws.
+
+// Checks, imports and finishes one file (CheckSingleFileImport, ImportSingleFile
+// with the chosen category's change deferred, FinishImport).
+ImportOutcome ImportFile(TDm &dm, const ImportFileRequest &request, ProgressSink *progress);
+// Makes the folder's top category and fills the job list (ImFile) from a fresh scan.
+FolderScanOutcome ScanImportFolder(TDm &dm, const FolderImport &options);
+// Imports the job list and finishes its categories. An empty list, or one
+// that names a deleted category, is refused before anything is imported.
+ImportOutcome ImportJobs(TDm &dm, const ImportJobsRequest &request, const RunProgress &progress);
+// What would stop ImportJobs before it starts (a refusal, or the store
+// failing); none when the job list can be imported.
+std::optional<ImportOutcome> CheckImportJobs(TDm &dm, ShopFormat format);
+// The folder's scan (the chosen category's change deferred) and its import:
+// shopcsv-cli import-dir. A failed scan ends with step Scan.
+ImportOutcome ImportFolder(TDm &dm, FolderImport options, ShopFormat format, const RunProgress &progress);
+
+// The checks before a single file is imported, and their messages.
+ImportCheck CheckSingleFileImport(const ImportFileRequest &request);
 QString ImportCheckMessage(ImportCheck check);
 
 // The message of a refused existing-category choice.
@@ -75,6 +128,8 @@ QString PictureStoreFolder();
 // when there is one, else "images" beside it.
 QString ProposedPictureFolder(const QString &csvPath);
 
+// The steps of the use cases.
+
 // The category that receives a single file: a new hidden one named after the
 // file, or the chosen one renamed (or not) and pointed at the file. With
 // deferred given, the chosen one's change goes there instead, for
@@ -84,33 +139,21 @@ qint64 PrepareFileCategory(
     TDm &dm, const QString &filePath, const ImportTarget &target, CategoryUpdate *deferred = nullptr);
 
 // Imports one file into its category, the pictures into the picture store
-// ("images" in the home folder). The category id is set even on failure.
-// deferred: as for PrepareFileCategory.
-bool ImportSingleFile(TDm &dm, const QString &filePath, const ImportTarget &target, bool importPictures,
-    const QString &pictureFolder, ShopFormat &format, ProgressSink *progress, qint64 *categoryId, QString *error,
-    CategoryUpdate *deferred = nullptr);
-
-// Walks a folder for files of the extension, making (hidden) categories for
-// files and sub-folders and a job row per file.
-bool CollectImportFiles(TDm &dm, const QString &folder, const QString &folderCategoryName, const QString &prefix,
-    const QString &suffix, const QString &givenFolder, PictureFolderMode mode, bool importPictures, int level,
-    ImportRange range, qint64 parentId, const QString &extension, QString *error);
-
-// Makes the top category of a folder import and fills the job list (ImFile)
-// from a fresh scan. deferred: as for PrepareFileCategory, for the chosen top category.
-bool BuildImportJobList(
-    TDm &dm, const FolderImport &options, qint64 *categoryId, QString *error, CategoryUpdate *deferred = nullptr);
+// ("images" in the home folder); the outcome's category is set even on
+// failure. deferred: as for PrepareFileCategory.
+ImportOutcome ImportSingleFile(
+    TDm &dm, const ImportFileRequest &request, ProgressSink *progress, CategoryUpdate *deferred = nullptr);
 
 // Imports every file of the job list, each into its own category; stops at
 // the first failing file with its message.
-bool ImportJobList(TDm &dm, ShopFormat &format, const RunProgress &progress, QString *error);
+ImportOutcome ImportJobList(TDm &dm, ShopFormat format, const RunProgress &progress);
 
 // After a successful import, in one transaction: the rows of a staging
 // category move into the existing one and its update is written, the
-// category and its descendants become visible, their
-// staged Taobao 5 rows move into BabyData (format back to Taobao4), and their
-// common rows are rebuilt. After a failure or a crash nothing of it is done:
-// the categories stay hidden (or as they were).
-bool FinishImport(TDm &dm, qint64 categoryId, ShopFormat &format, QString *error, const CategoryUpdate &update = {});
+// category and its descendants become visible, their staged Taobao 5 rows
+// move into BabyData (format back to Taobao4), and their common rows are
+// rebuilt. After a failure or a crash nothing of it is done: the categories
+// stay hidden (or as they were), and the outcome keeps the format.
+ImportOutcome FinishImport(TDm &dm, qint64 categoryId, ShopFormat format, const CategoryUpdate &update = {});
 
 } // namespace shopcsv

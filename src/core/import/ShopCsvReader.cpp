@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 namespace shopcsv {
@@ -18,11 +17,11 @@ namespace {
 constexpr char16_t Tab = u'\t';
 constexpr char16_t Quote = u'"';
 
-// Positions in the column lists of the formats, from 0.
-constexpr int Taobao4WarrantyColumn = 18; // 保修
-constexpr int Taobao5WarrantyColumn = 16; // 保修
-constexpr int Taobao5StopColumn = 43; // 食品专项
-constexpr int PaipaiStopColumn = 45; // 7天免邮包退, one less without 市场价格
+// The position of a caption in the format's file columns, from 0.
+int columnOf(ShopFormat format, QStringView caption)
+{
+    return int(ColumnsOfKind(format, false).indexOf(caption));
+}
 
 // The first position from `from` on that holds a character below 0x23 (TAB,
 // CR, LF and the double quote are), else size. Four characters a step: the
@@ -55,91 +54,36 @@ bool isUnmarkedUtf8(QByteArrayView start)
     if (!line.isValidUtf8())
         return false;
     const QString text = QString::fromUtf8(line);
-    return text.contains(u"version") || text.contains(u"宝贝名称") || text.contains(u"商品名称");
+    if (text.contains(u"version"))
+        return true;
+    for (const ShopFormat format : ShopFormats()) {
+        const QStringView marker = FormatSpec(format).captionMarker;
+        if (!marker.isEmpty() && text.contains(marker))
+            return true;
+    }
+    return false;
 }
-
-// The caption of each key of a Taobao 5 key line, in the order the assistant writes
-// them. The first 44 are the columns read; the later ones only count.
-constexpr std::pair<std::u16string_view, std::u16string_view> Taobao5KeyCaptions[] = {
-    { u"title", u"宝贝名称" },
-    { u"cid", u"宝贝类目" },
-    { u"seller_cids", u"店铺类目" },
-    { u"stuff_status", u"新旧程度" },
-    { u"location_state", u"省" },
-    { u"location_city", u"城市" },
-    { u"item_type", u"出售方式" },
-    { u"price", u"宝贝价格" },
-    { u"auction_increment", u"加价幅度" },
-    { u"num", u"宝贝数量" },
-    { u"valid_thru", u"有效期" },
-    { u"freight_payer", u"运费承担" },
-    { u"post_fee", u"平邮" },
-    { u"ems_fee", u"EMS" },
-    { u"express_fee", u"快递" },
-    { u"has_invoice", u"发票" },
-    { u"has_warranty", u"保修" },
-    { u"approve_status", u"放入仓库" },
-    { u"has_showcase", u"橱窗推荐" },
-    { u"list_time", u"开始时间" },
-    { u"description", u"宝贝描述" },
-    { u"cateProps", u"宝贝属性" },
-    { u"postage_id", u"邮费模版ID" },
-    { u"has_discount", u"会员打折" },
-    { u"modified", u"修改时间" },
-    { u"upload_fail_msg", u"上传状态" },
-    { u"picture_status", u"图片状态" },
-    { u"auction_point", u"返点比例" },
-    { u"picture", u"新图片" },
-    { u"video", u"视频" },
-    { u"skuProps", u"销售属性组合" },
-    { u"inputPids", u"用户输入ID串" },
-    { u"inputValues", u"用户输入名值对" },
-    { u"outer_id", u"商家编码" },
-    { u"propAlias", u"销售属性别名" },
-    { u"auto_fill", u"代充类型" },
-    { u"num_id", u"数字ID" },
-    { u"local_cid", u"本地ID" },
-    { u"navigation_type", u"宝贝分类" },
-    { u"user_name", u"账户名称" },
-    { u"syncStatus", u"宝贝状态" },
-    { u"is_lighting_consigment", u"闪电发货" },
-    { u"is_xinpin", u"新品" },
-    { u"foodparame", u"食品专项" },
-    { u"features", u"尺码库" },
-    { u"buyareatype", u"采购地" },
-    { u"global_stock_type", u"库存类型" },
-    { u"global_stock_country", u"国家地区" },
-    { u"sub_stock_type", u"库存计数" },
-    { u"item_size", u"物流体积" },
-    { u"item_weight", u"物流重量" },
-    { u"sell_promise", u"退换货承诺" },
-    { u"custom_design_flag", u"定制工具" },
-    { u"wireless_desc", u"无线详情" },
-    { u"barcode", u"商品条形码" },
-    { u"sku_barcode", u"sku 条形码" },
-    { u"newprepay", u"7天退货" },
-    { u"subtitle", u"宝贝卖点" },
-    { u"cpv_memo", u"属性值备注" },
-    { u"input_custom_cpv", u"自定义属性值" },
-    { u"qualification", u"商品资质" },
-    { u"add_qualification", u"增加商品资质" },
-    { u"o2o_bind_service", u"关联线下服务" },
-};
 
 // A Windows of another language writes the caption line through its own code page,
 // so only the English key line is sure. It names the columns just as well.
 bool isTaobao5KeyLine(QStringView line)
 {
-    return line.startsWith(u"title\tcid\tseller_cids\t") || line == u"title\tcid\tseller_cids";
+    // Its first three keys (title, cid, seller_cids) tell it.
+    const QList<KeyCaption> &keys = Taobao5KeyLine();
+    QString start;
+    for (qsizetype i = 0; i < 3; ++i)
+        start += (i > 0 ? QStringView(u"\t") : QStringView()) + keys.at(i).key;
+    return line == start || line.startsWith(QString(start + QLatin1Char(Tab)));
 }
 
 QString captionsOfKeys(QStringView keyLine)
 {
     QStringList captions;
     for (const QStringView key : keyLine.split(Tab)) {
-        const auto *known = std::find_if(std::begin(Taobao5KeyCaptions), std::end(Taobao5KeyCaptions),
-            [key](const auto &pair) { return QStringView(pair.first) == key; });
-        captions << (known != std::end(Taobao5KeyCaptions) ? QStringView(known->second) : key).toString();
+        const QList<KeyCaption> &keys = Taobao5KeyLine();
+        const auto known
+            = std::find_if(keys.cbegin(), keys.cend(), [key](const KeyCaption &pair) { return pair.key == key; });
+        captions << (known != keys.cend() ? known->caption : key).toString();
     }
     return captions.join(Tab);
 }
@@ -190,35 +134,53 @@ QString ShopCsvReader::rowFailureMessage(const QString &path, qint64 recordsStar
 
 QString ShopCsvReader::programNameOf(ShopFormat format)
 {
-    switch (format) {
-    case ShopFormat::Taobao4:
-        return QStringLiteral("“4.X系列的淘宝助理”");
-    case ShopFormat::Taobao5:
-        return QStringLiteral("“5.X系列的淘宝助理”");
-    case ShopFormat::Paipai:
-        return QStringLiteral("“最新版本的拍拍助理”");
-    default:
-        return QString();
-    }
+    return FormatSpec(format).programName.toString();
 }
 
-QString ShopCsvReader::startOf(const QString &path)
+std::optional<ShopFormat> DetectShopFormat(QIODevice &device)
+{
+    return ShopCsvReader::detectFormat(device);
+}
+
+std::optional<ShopFormat> ShopCsvReader::detectFormat(QIODevice &device)
 {
     ShopCsvReader reader;
-    reader.m_path = path;
-    reader.m_ownFile = std::make_unique<QFile>(path);
-    if (!reader.m_ownFile->open(QIODevice::ReadOnly))
-        return QString();
-    reader.m_device = reader.m_ownFile.get();
+    reader.m_device = &device;
+    if (!device.isOpen()) {
+        reader.m_openedDevice = device.open(QIODevice::ReadOnly);
+        if (!reader.m_openedDevice)
+            return std::nullopt;
+    }
     reader.m_state = State::Reading;
-    if (!reader.readFirstChunk(ShopFormat::Youa, nullptr))
-        return QString();
-    return reader.m_text;
+    if (!device.isReadable() || !reader.readFirstChunk(ShopFormat::Youa, nullptr))
+        return std::nullopt;
+    const QString &text = reader.m_text;
+    std::optional<ShopFormat> found;
+    qsizetype foundAt = text.size();
+    for (const ShopFormat format : ShopFormats()) {
+        const ShopFormatSpec &spec = FormatSpec(format);
+        if (spec.importName.isEmpty() || spec.captionMarker.isEmpty())
+            continue;
+        const qsizetype at = text.indexOf(spec.captionMarker);
+        if (at >= 0 && at < foundAt) {
+            found = format;
+            foundAt = at;
+        }
+    }
+    if (found)
+        return found;
+    // Captions garbled by a Windows of another language: the key line still tells.
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        if (isTaobao5KeyLine(line.trimmed()))
+            return ShopFormat::Taobao4;
+    }
+    return std::nullopt;
 }
 
-bool ShopCsvReader::open(const QString &path, ShopFormat &format, QString *error)
+bool ShopCsvReader::open(const QString &path, ShopFormat format, QString *error)
 {
     reset();
+    m_format = format;
     m_path = path;
     m_ownFile = std::make_unique<QFile>(path);
     if (!m_ownFile->open(QIODevice::ReadOnly)) {
@@ -226,12 +188,13 @@ bool ShopCsvReader::open(const QString &path, ShopFormat &format, QString *error
         return false;
     }
     m_device = m_ownFile.get();
-    return start(format, error);
+    return start(error);
 }
 
-bool ShopCsvReader::open(QIODevice *device, const QString &pathForMessages, ShopFormat &format, QString *error)
+bool ShopCsvReader::open(QIODevice *device, const QString &pathForMessages, ShopFormat format, QString *error)
 {
     reset();
+    m_format = format;
     m_path = pathForMessages;
     m_device = device;
     if (!device->isOpen()) {
@@ -245,14 +208,13 @@ bool ShopCsvReader::open(QIODevice *device, const QString &pathForMessages, Shop
         fail(openFailureMessage(pathForMessages, device->errorString()), error);
         return false;
     }
-    return start(format, error);
+    return start(error);
 }
 
-bool ShopCsvReader::start(ShopFormat &format, QString *error)
+bool ShopCsvReader::start(QString *error)
 {
-    m_format = format;
     m_state = State::Reading;
-    return readFirstChunk(format, error) && readHeader(format, error);
+    return readFirstChunk(m_format, error) && readHeader(error);
 }
 
 // The byte-order mark chooses the encoding; the first chunk after it is read whole.
@@ -302,105 +264,138 @@ bool ShopCsvReader::readFirstChunk(ShopFormat format, QString *error)
     return true;
 }
 
-bool ShopCsvReader::readHeader(ShopFormat &format, QString *error)
+// The header lines, cut by a plain search. The reader reads on while a header
+// line runs past the text it holds (a caption line of many long captions). A
+// line whose break is missing runs to the end of the file, and the file holds
+// no data.
+class ShopCsvReader::HeaderLines
 {
-    // The header comes from the first chunk, read on while a header line runs
-    // past it (a caption line of many long captions).
-    bool readFailed = false;
-    const auto readOn = [&]() {
-        if (m_atEnd)
+public:
+    explicit HeaderLines(ShopCsvReader &reader)
+        : m_reader(reader)
+    { }
+
+    bool readOn()
+    {
+        if (m_reader.m_atEnd)
             return false;
-        readFailed = !readChunk();
+        readFailed = !m_reader.readChunk();
         return !readFailed;
-    };
+    }
+
+    QString take()
+    {
+        if (headerOnly)
+            return {};
+        const QString &text = m_reader.m_text;
+        const QString &lineBreak = m_reader.m_lineBreak;
+        qsizetype at = -1;
+        for (qsizetype from = end; !lineBreak.isEmpty();) {
+            at = text.indexOf(lineBreak, from);
+            if (at >= 0)
+                break;
+            from = std::max(end, text.size() - lineBreak.size() + 1);
+            if (!readOn())
+                break;
+        }
+        const qsizetype from = end;
+        if (at < 0) {
+            headerOnly = true;
+            end = text.size();
+            return text.mid(from);
+        }
+        end = at + lineBreak.size();
+        ++m_reader.m_physicalLine;
+        return text.mid(from, at - from);
+    }
+
+    qsizetype end = 0;
+    bool headerOnly = false;
+    bool readFailed = false;
+
+private:
+    ShopCsvReader &m_reader;
+};
+
+bool ShopCsvReader::readHeader(QString *error)
+{
+    // The header comes from the first chunk, read on while its first line runs past it.
+    HeaderLines lines(*this);
     for (qsizetype searched = 0;;) {
         const QStringView unread = QStringView(m_text).mid(searched);
         if (unread.contains(u'\r') || unread.contains(u'\n'))
             break;
         searched = m_text.size();
-        if (!readOn())
+        if (!lines.readOn())
             break;
     }
     m_lineBreak = ChooseLineBreak(m_text);
 
-    // Header lines are cut by a plain search. A line whose break is missing
-    // runs to the end of the file, and the file holds no data.
-    qsizetype headerEnd = 0;
-    bool headerOnly = false;
-    const auto takeLine = [&]() -> QString {
-        if (headerOnly)
-            return {};
-        qsizetype at = -1;
-        for (qsizetype from = headerEnd; !m_lineBreak.isEmpty();) {
-            at = m_text.indexOf(m_lineBreak, from);
-            if (at >= 0)
-                break;
-            from = std::max(headerEnd, m_text.size() - m_lineBreak.size() + 1);
-            if (!readOn())
-                break;
-        }
-        const qsizetype from = headerEnd;
-        if (at < 0) {
-            headerOnly = true;
-            headerEnd = m_text.size();
-            return m_text.mid(from);
-        }
-        headerEnd = at + m_lineBreak.size();
-        ++m_physicalLine;
-        return m_text.mid(from, at - from);
-    };
-
-    QString caption = takeLine();
-    if (isTaobao(m_format)) {
-        if (caption.contains(u"version")) {
-            m_format = ShopFormat::Taobao5;
-            format = m_format;
-            const QString keys = takeLine();
-            caption = takeLine();
-            if (!caption.contains(u"宝贝名称") && isTaobao5KeyLine(keys))
-                caption = captionsOfKeys(keys);
-        } else {
-            m_lacksLightning = !caption.contains(u"闪电发货");
-        }
-        if (!caption.contains(u"宝贝名称")) {
-            fail(notTaobaoMessage(m_path), error);
-            return false;
-        }
-        if (m_format == ShopFormat::Taobao5) {
-            const qsizetype stop = caption.indexOf(u"食品专项");
-            if (stop >= 0) {
-                caption.truncate(stop);
-                m_stopColumn = Taobao5StopColumn;
-            }
-        }
-        m_warrantyColumn = m_format == ShopFormat::Taobao5 ? Taobao5WarrantyColumn : Taobao4WarrantyColumn;
-    } else if (m_format == ShopFormat::Paipai) {
-        if (!caption.contains(u"商品名称")) {
-            fail(notPaipaiMessage(m_path), error);
-            return false;
-        }
-        const qsizetype stop = caption.indexOf(u"7天免邮包退");
-        if (stop >= 0)
-            caption.truncate(stop);
-        // Older Paipai files caption the column 市场价, newer ones 市场价格.
-        m_lacksMarketPrice = !caption.contains(u"市场价");
-        if (stop >= 0)
-            m_stopColumn = m_lacksMarketPrice ? PaipaiStopColumn - 1 : PaipaiStopColumn;
-    }
-    if (readFailed) {
+    QString caption = lines.take();
+    if (isTaobao(m_format) && !readTaobaoCaptions(lines, caption, error))
+        return false;
+    if (m_format == ShopFormat::Paipai && !readPaipaiCaptions(caption, error))
+        return false;
+    if (lines.readFailed) {
         fail(rowFailureMessage(m_path, 0, m_device->errorString()), error);
         return false;
     }
     m_columnCount = int(caption.count(Tab)) + 1;
     m_taobao5 = m_format == ShopFormat::Taobao5;
 
-    if (headerOnly) {
+    if (lines.headerOnly) {
         release();
         m_state = State::End;
         return true;
     }
-    m_lineStart = headerEnd;
-    m_scan = headerEnd;
+    m_lineStart = lines.end;
+    m_scan = lines.end;
+    return true;
+}
+
+// A Taobao file: a version line makes it Taobao 5, with its key line before
+// the captions; the columns after the stop caption are not read.
+bool ShopCsvReader::readTaobaoCaptions(HeaderLines &lines, QString &caption, QString *error)
+{
+    if (caption.contains(u"version")) {
+        m_format = ShopFormat::Taobao5;
+        const QString keys = lines.take();
+        caption = lines.take();
+        if (!caption.contains(FormatSpec(m_format).captionMarker) && isTaobao5KeyLine(keys))
+            caption = captionsOfKeys(keys);
+    } else {
+        m_lacksLightning = !caption.contains(u"闪电发货");
+    }
+    if (!caption.contains(FormatSpec(m_format).captionMarker)) {
+        fail(notTaobaoMessage(m_path), error);
+        return false;
+    }
+    if (m_format == ShopFormat::Taobao5) {
+        const QStringView stopCaption = FormatSpec(m_format).stopCaption;
+        const qsizetype stop = caption.indexOf(stopCaption);
+        if (stop >= 0) {
+            caption.truncate(stop);
+            m_stopColumn = columnOf(m_format, stopCaption);
+        }
+    }
+    m_warrantyColumn = columnOf(m_format, u"保修");
+    return true;
+}
+
+bool ShopCsvReader::readPaipaiCaptions(QString &caption, QString *error)
+{
+    if (!caption.contains(FormatSpec(m_format).captionMarker)) {
+        fail(notPaipaiMessage(m_path), error);
+        return false;
+    }
+    const QStringView stopCaption = FormatSpec(m_format).stopCaption;
+    const qsizetype stop = caption.indexOf(stopCaption);
+    if (stop >= 0)
+        caption.truncate(stop);
+    // Older Paipai files caption the column 市场价, newer ones 市场价格.
+    m_lacksMarketPrice = !caption.contains(u"市场价");
+    if (stop >= 0)
+        m_stopColumn = columnOf(m_format, stopCaption) - (m_lacksMarketPrice ? 1 : 0);
     return true;
 }
 

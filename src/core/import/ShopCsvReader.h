@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 
 class QFile;
 class QIODevice;
@@ -31,6 +32,9 @@ struct ShopCsvLine
     QList<ShopCsvValue> values;
 };
 
+// The format whose program wrote the file on the device (ShopCsvReader::detectFormat).
+std::optional<ShopFormat> DetectShopFormat(QIODevice &device);
+
 // Streams one shop assistant CSV file (TAB-separated) as physical lines, each split
 // into values tagged with their column. Holds one chunk plus the current line at a
 // time, and looks at every character a fixed number of times, however long a quoted
@@ -48,9 +52,12 @@ public:
     // Bytes read at a time; the line break and the header come from the first chunk.
     static constexpr qsizetype ChunkBytes = 50000;
 
-    // The first chunk of the file's text, decoded as open() decodes it; empty when
-    // the file cannot be read or open() would refuse its encoding.
-    static QString startOf(const QString &path);
+    // The format whose program wrote the file, told by its caption line as
+    // open() reads it in any encoding: the title caption that stands first
+    // (宝贝名称 Taobao4, 商品名称 Paipai), or a Taobao 5 key line. None when
+    // the device cannot be read, open() would refuse its encoding, or nothing
+    // tells. Reads the first chunk; a device it opened is closed again.
+    static std::optional<ShopFormat> detectFormat(QIODevice &device);
 
     ShopCsvReader();
     ~ShopCsvReader();
@@ -58,14 +65,14 @@ public:
     ShopCsvReader &operator=(const ShopCsvReader &) = delete;
 
     // Opens the file, checks the byte-order mark and reads the header lines. A Taobao
-    // file with a version line turns format into Taobao5, also when opening fails
+    // file with a version line turns format() into Taobao5, also when opening fails
     // afterwards; the caller keeps that value for the files that follow. On failure
     // error receives the message to show and the reader is closed.
-    bool open(const QString &path, ShopFormat &format, QString *error);
+    bool open(const QString &path, ShopFormat format, QString *error);
     // The same on a device the caller owns; it is opened for reading when it is not
     // open yet, and closed again by the reader only in that case. The device must
     // deliver its bytes when asked (a file or a buffer): a read of 0 bytes ends it.
-    bool open(QIODevice *device, const QString &pathForMessages, ShopFormat &format, QString *error);
+    bool open(QIODevice *device, const QString &pathForMessages, ShopFormat format, QString *error);
 
     // The next physical line into line (its values are views, see ShopCsvValue).
     // End and Failed close the reader; on Failed error receives the row failure message.
@@ -74,6 +81,7 @@ public:
     // Releases the file; the figures below stay readable until the next open().
     void close();
 
+    // The format the file turned out to be (see open); kept after a failure.
     ShopFormat format() const { return m_format; }
     int columnCount() const { return m_columnCount; }
     bool lacksLightningDelivery() const { return m_lacksLightning; }
@@ -93,10 +101,13 @@ private:
     enum class State { Closed, Reading, End, Failed };
     enum class Encoding { Utf16LE, Utf16BE, Utf8 };
 
-    bool start(ShopFormat &format, QString *error);
+    bool start(QString *error);
     bool readFirstChunk(ShopFormat format, QString *error);
     void decode(qsizetype bytes);
-    bool readHeader(ShopFormat &format, QString *error);
+    class HeaderLines;
+    bool readHeader(QString *error);
+    bool readTaobaoCaptions(HeaderLines &lines, QString &caption, QString *error);
+    bool readPaipaiCaptions(QString &caption, QString *error);
     qint64 readUpTo(char *data, qint64 size);
     bool readChunk();
     void compact();

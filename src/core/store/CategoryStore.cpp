@@ -1,7 +1,7 @@
 #include "core/store/CategoryStore.h"
 
 #include "core/store/IdList.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
@@ -110,9 +110,7 @@ void DeleteCategoryItems(TDm &dm, const QString &idList)
     for (const QString &table : ItemTables())
         Sql::execOrThrow(dm,
             QStringLiteral("Delete From ") + table + QStringLiteral("  Where cId in (") + idList + QLatin1Char(')'));
-    QString err;
-    if (!transaction.commit(&err))
-        throw StoreError(err);
+    transaction.commit();
 }
 
 void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId)
@@ -122,9 +120,7 @@ void MoveCategoryItems(TDm &dm, qint64 fromId, qint64 toId)
         Sql::execOrThrow(dm,
             QStringLiteral("Update ") + table + QStringLiteral(" Set cID=") + QString::number(toId)
                 + QStringLiteral(" Where cID=") + QString::number(fromId));
-    QString err;
-    if (!transaction.commit(&err))
-        throw StoreError(err);
+    transaction.commit();
 }
 
 void DeleteCategories(TDm &dm, const QString &idList)
@@ -133,9 +129,7 @@ void DeleteCategories(TDm &dm, const QString &idList)
     StoreTransaction transaction(dm);
     DeleteCategoryItems(dm, idList);
     Sql::execOrThrow(dm, QStringLiteral("Delete From category Where cID in (") + idList + QLatin1Char(')'));
-    QString err;
-    if (!transaction.commit(&err))
-        throw StoreError(err);
+    transaction.commit();
 }
 
 QString GetDescendantIds(TDm &dm, const QString &idText)

@@ -6,6 +6,7 @@
 #include "core/store/PostgresClient.h"
 #include "core/store/Schema.h"
 #include "core/store/Sql.h"
+#include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
 #include <QDir>
@@ -94,13 +95,17 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
     // made in one, under the write lock: two programs that find an empty
     // database at once make them once.
     const bool together = dm.dialect().failureEndsTransaction();
-    QString detail;
-    if (together && !dm.beginWrite(nullptr, &detail)) {
-        *failure = { createTablesFailed, detail };
-        return false;
+    if (together) {
+        try {
+            dm.beginWrite(nullptr);
+        } catch (const StoreError &e) {
+            *failure = { createTablesFailed, e.message() };
+            return false;
+        }
     }
-    QList<bool> exists;
-    CheckTables(dm, names, &detail, &exists);
+    const TableCheck check = CheckTables(dm, names);
+    const QList<bool> &exists = check.exists;
+    QString detail = check.setup.message;
     if (detail.isEmpty() && exists.size() != names.size())
         detail = QStringLiteral("获取表格的数量跟实际的数量不一致");
 
@@ -125,11 +130,14 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
                 break;
         }
     }
-    if (together) {
-        if (detail.isEmpty())
-            dm.commitWrite(&detail);
-        else
-            dm.rollbackWrite();
+    if (together && detail.isEmpty()) {
+        try {
+            dm.commitWrite();
+        } catch (const StoreError &e) {
+            detail = e.message();
+        }
+    } else if (together) {
+        dm.rollbackWrite();
     }
     if (!detail.isEmpty()) {
         *failure = { createTablesFailed, detail };
@@ -146,19 +154,20 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
     return true;
 }
 
-bool report(bool ok, const Failure &failure, QString *err)
+StoreSetup report(bool ok, const Failure &failure)
 {
-    if (!ok)
-        *err = ComposeFatalMessage(failure.headline, failure.detail);
-    return ok;
+    if (ok)
+        return {};
+    return { false, ComposeFatalMessage(failure.headline, failure.detail),
+        failure.headline + QLatin1Char('\n') + failure.detail };
 }
 
 } // namespace
 
-bool CreateDatabase(const QString &fileName, QString *err)
+StoreSetup CreateDatabase(const QString &fileName)
 {
     Failure failure;
-    return report(createDatabaseFile(fileName, &failure), failure, err);
+    return report(createDatabaseFile(fileName, &failure), failure);
 }
 
 namespace {
@@ -262,37 +271,35 @@ bool connectServer(TDm &dm, DatabaseSource source, const PasswordQuestion &askPa
 
 } // namespace
 
-bool ConnectDatabase(const QString &connectionString, TDm &dm, QString *err, const PasswordQuestion &askPassword)
+StoreSetup ConnectDatabase(const QString &connectionString, TDm &dm, const PasswordQuestion &askPassword)
 {
-    err->clear();
     dm.Adc().close();
     QString resolved;
-    if (!ResolveConnectionText(connectionString, &resolved, err))
-        return false;
+    QString error;
+    if (!ResolveConnectionText(connectionString, &resolved, &error))
+        return { false, error, error };
     const DatabaseSource source = ParseDatabaseSource(resolved);
     bool connected = false;
     switch (source.kind) {
     case DatabaseSource::Kind::Unknown:
-        *err = source.problem;
-        return false;
+        error = source.problem;
+        break;
     case DatabaseSource::Kind::File:
-        connected = connectFile(dm, source.file, err);
+        connected = connectFile(dm, source.file, &error);
         break;
     case DatabaseSource::Kind::Server:
-        connected = connectServer(dm, source, askPassword, err);
+        connected = connectServer(dm, source, askPassword, &error);
         break;
     }
     if (!connected)
-        return false;
+        return { false, error, error };
     // An empty database becomes a store, as Data2.mdb does at its first start.
-    QStringList names;
     Failure failure;
-    GetTableList(&names, err);
-    if (createMissingTables(dm, names, &failure))
-        return true;
-    *err = failure.headline + failure.detail;
+    if (createMissingTables(dm, GetTableList(), &failure))
+        return {};
+    error = failure.headline + failure.detail;
     dm.Adc().close();
-    return false;
+    return { false, error, error };
 }
 
 QString ConnectFailedText()
@@ -332,54 +339,52 @@ bool connectFile(TDm &dm, const QString &source, QString *err)
 
 } // namespace
 
-bool OpenDatabase(TDm &dm, const QString &fileName, QString *err)
+StoreSetup OpenDatabase(TDm &dm, const QString &fileName)
 {
     Failure failure;
-    return report(openDatabaseFile(dm, fileName, &failure), failure, err);
+    return report(openDatabaseFile(dm, fileName, &failure), failure);
 }
 
-bool GetTableList(QStringList *names, QString *err)
+QStringList GetTableList()
 {
-    Q_UNUSED(err);
-    names->clear();
+    QStringList names;
     for (const TableSchema &table : RequiredTables())
-        names->append(table.name);
-    return true;
+        names.append(table.name);
+    return names;
 }
 
-void CheckTables(TDm &dm, const QStringList &names, QString *err, QList<bool> *exists)
+TableCheck CheckTables(TDm &dm, const QStringList &names)
 {
-    err->clear();
+    TableCheck check;
     QSqlDatabase db = dm.Adc();
     if (!db.isOpen()) {
-        *err = QStringLiteral("the database is not open");
-        return;
+        const QString error = QStringLiteral("the database is not open");
+        check.setup = { false, error, error };
+        return check;
     }
     QStringList present;
-    if (!dm.dialect().tableNames(db, &present, err))
-        return;
-    exists->clear();
+    QString error;
+    if (!dm.dialect().tableNames(db, &present, &error)) {
+        check.setup = { false, error, error };
+        return check;
+    }
     for (const QString &name : names)
-        exists->append(present.contains(name, Qt::CaseInsensitive));
+        check.exists.append(present.contains(name, Qt::CaseInsensitive));
+    return check;
 }
 
-bool CreateMissingTables(TDm &dm, const QStringList &names, QString *err)
+StoreSetup CreateMissingTables(TDm &dm, const QStringList &names)
 {
-    err->clear();
     Failure failure;
-    return report(createMissingTables(dm, names, &failure), failure, err);
+    return report(createMissingTables(dm, names, &failure), failure);
 }
 
-bool BootstrapStore(TDm &dm, const QString &fileName, QString *err, QString *plainErr)
+StoreSetup BootstrapStore(TDm &dm, const QString &fileName)
 {
     Failure failure;
-    QStringList names;
     const bool ok = (QFileInfo::exists(fileName) || createDatabaseFile(fileName, &failure))
-        && openDatabaseFile(dm, fileName, &failure) && GetTableList(&names, err)
-        && createMissingTables(dm, names, &failure);
-    if (!ok && plainErr)
-        *plainErr = failure.headline + QLatin1Char('\n') + failure.detail;
-    return report(ok, failure, err);
+        && openDatabaseFile(dm, fileName, &failure) && createMissingTables(dm, GetTableList(), &failure);
+    return report(ok, failure);
 }
 
 } // namespace shopcsv

@@ -1,7 +1,7 @@
 #include "core/store/ExportRows.h"
 
 #include "core/store/Schema.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"

@@ -310,10 +310,10 @@ ColumnMap taobao5FromTaobao4(const SqlDialect &d)
     });
 }
 
-bool refuse(const QString &idList, QString *err)
+void requireIdList(const QString &idList)
 {
-    *err = InvalidIdListMessage(idList);
-    return false;
+    if (!IsIdList(idList))
+        throw StoreError(InvalidIdListMessage(idList));
 }
 
 qint64 highestId(TDm &dm, const QString &table, const QString &key)
@@ -381,18 +381,12 @@ void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QStr
     }
 }
 
-// Runs body in one transaction (or as part of the caller's); a StoreError
-// becomes false with its message.
-template<typename Body> bool inTransaction(TDm &dm, QString *err, Body body)
+// Runs body in one transaction (or as part of the caller's).
+template<typename Body> void inTransaction(TDm &dm, Body body)
 {
-    try {
-        StoreTransaction transaction(dm);
-        body();
-        return transaction.commit(err);
-    } catch (const StoreError &e) {
-        *err = e.message();
-        return false;
-    }
+    StoreTransaction transaction(dm);
+    body();
+    transaction.commit();
 }
 
 } // namespace
@@ -408,16 +402,15 @@ QString ShiftPictureFlagsToTaobao5(const QString &pictureList)
     return shiftPictureFlag(shiftPictureFlag(pictureList, u'1', u'2'), u'0', u'1');
 }
 
-bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err)
+void CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList)
 {
-    if (!IsIdList(idList))
-        return refuse(idList, err);
+    requireIdList(idList);
     // Only Taobao 4 and Paipai rows rebuild common rows: for any other format
     // the old common rows are kept rather than deleted with nothing in their place.
     if (format != ShopFormat::Taobao4 && format != ShopFormat::Paipai)
-        return true;
+        return;
     const SqlDialect &d = dm.dialect();
-    return inTransaction(dm, err, [&] {
+    inTransaction(dm, [&] {
         Sql::execOrThrow(dm, QStringLiteral("Delete From BaseData Where cID in (") + idList + QLatin1Char(')'));
         QString source;
         QString sourceKey;
@@ -441,37 +434,35 @@ bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QStrin
     });
 }
 
-bool CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err)
+void CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList)
 {
-    if (!IsIdList(idList))
-        return refuse(idList, err);
+    requireIdList(idList);
     const SqlDialect &d = dm.dialect();
     if (format == ShopFormat::Taobao4 || format == ShopFormat::Taobao5)
-        return Sql::exec(dm,
-            copyStatement(d, QStringLiteral("BabyData"), taobaoFromCommon(d), QStringLiteral("BaseData"), idList), err);
-    if (format == ShopFormat::Paipai)
-        return Sql::exec(dm,
-            copyStatement(d, QStringLiteral("PPData"), paipaiFromCommon(d), QStringLiteral("BaseData"), idList), err);
-    return true;
+        Sql::execOrThrow(
+            dm, copyStatement(d, QStringLiteral("BabyData"), taobaoFromCommon(d), QStringLiteral("BaseData"), idList));
+    else if (format == ShopFormat::Paipai)
+        Sql::execOrThrow(
+            dm, copyStatement(d, QStringLiteral("PPData"), paipaiFromCommon(d), QStringLiteral("BaseData"), idList));
 }
 
-bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err)
+void MoveStagingToBabyData(TDm &dm, const QString &idList)
 {
-    if (!IsIdList(idList))
-        return refuse(idList, err);
-    const bool ok = inTransaction(dm, err, [&] {
-        const qint64 before = highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
-        Sql::execOrThrow(dm,
-            copyStatement(dm.dialect(), QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
-                QStringLiteral("BabyNewData"), idList));
-        Sql::execOrThrow(dm, QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')'));
-        // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
-        shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4,
-            { { u'1', u'0' }, { u'2', u'1' } });
-    });
-    if (!ok)
-        *err += QStringLiteral("\r\n") + Sql::lastStatement(dm);
-    return ok;
+    requireIdList(idList);
+    try {
+        inTransaction(dm, [&] {
+            const qint64 before = highestId(dm, QStringLiteral("BabyData"), QStringLiteral("ID"));
+            Sql::execOrThrow(dm,
+                copyStatement(dm.dialect(), QStringLiteral("BabyData"), taobao4FromTaobao5(dm.dialect()),
+                    QStringLiteral("BabyNewData"), idList));
+            Sql::execOrThrow(dm, QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')'));
+            // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
+            shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4,
+                { { u'1', u'0' }, { u'2', u'1' } });
+        });
+    } catch (const StoreError &e) {
+        throw StoreError(e.message() + QStringLiteral("\r\n") + Sql::lastStatement(dm));
+    }
 }
 
 qint64 NewStagingMark()
@@ -480,17 +471,16 @@ qint64 NewStagingMark()
     return -qint64(QRandomGenerator::global()->bounded(Q_UINT64_C(1) << 62) + 1);
 }
 
-bool CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark, QString *err)
+void CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark)
 {
-    if (!IsIdList(idList))
-        return refuse(idList, err);
+    requireIdList(idList);
     const QString markText = QString::number(mark);
     ColumnMap columns = taobao5FromTaobao4(dm.dialect());
     for (auto &[name, value] : columns) {
         if (name == u"cID")
             value = markText;
     }
-    return inTransaction(dm, err, [&] {
+    inTransaction(dm, [&] {
         const qint64 before = highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
         Sql::execOrThrow(dm,
             copyStatement(dm.dialect(), QStringLiteral("BabyNewData"), columns, QStringLiteral("BabyData"), idList));
@@ -499,9 +489,9 @@ bool CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark, QString 
     });
 }
 
-bool ClearStaging(TDm &dm, qint64 mark, QString *err)
+void ClearStaging(TDm &dm, qint64 mark)
 {
-    return Sql::exec(dm, QStringLiteral("Delete From BabyNewData where cID = ") + QString::number(mark), err);
+    Sql::execOrThrow(dm, QStringLiteral("Delete From BabyNewData where cID = ") + QString::number(mark));
 }
 
 } // namespace shopcsv

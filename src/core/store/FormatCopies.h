@@ -9,19 +9,19 @@ namespace shopcsv {
 class TDm;
 
 // Copies between the layouts, each an INSERT…SELECT inside the database.
-// On failure they return false with the engine's message in *err and leave
-// the store as it was (each runs as one transaction).
+// A failure throws StoreError with the engine's message and leaves the store
+// as it was (each runs as one transaction, or as part of the caller's).
 
 // Rebuilds the common rows of the listed categories from their Taobao 4 or
 // Paipai rows and links the source rows to them (bID).
-bool CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err);
+void CopyToCommonTable(TDm &dm, ShopFormat format, const QString &idList);
 // Adds Taobao 4 (also for Taobao 5) or Paipai rows made from the common rows;
-// other formats: nothing to do, success.
-bool CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList, QString *err);
+// other formats: nothing to do.
+void CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList);
 // Moves the staged Taobao 5 rows of an import's categories into BabyData
 // (main-picture flag 1 becomes 0, 2 becomes 1). Staged rows of other
 // categories stay: another import may be filling them.
-bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err);
+void MoveStagingToBabyData(TDm &dm, const QString &idList);
 
 // The staging table also holds the rows of a Taobao 5 export while its file
 // is written. They are marked as that export's own, with a negative number in
@@ -29,9 +29,9 @@ bool MoveStagingToBabyData(TDm &dm, const QString &idList, QString *err);
 qint64 NewStagingMark();
 // Fills the staging table with Taobao 5 rows made from the BabyData rows of
 // the listed categories (flag 1 becomes 2, 0 becomes 1), each under the mark.
-bool CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark, QString *err);
+void CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark);
 // Removes the rows staged under the mark.
-bool ClearStaging(TDm &dm, qint64 mark, QString *err);
+void ClearStaging(TDm &dm, qint64 mark);
 
 // The picture-list flag shifts of the two Taobao layouts.
 QString ShiftPictureFlagsToTaobao4(const QString &pictureList);

@@ -281,12 +281,13 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
     }
     const QVariant item = this->value(index.row(), QStringLiteral("bID"));
     const bool wholeItem = isCheckColumn(index.column()) && !item.isNull();
-    QString error;
     if (wholeItem) {
         // A tick belongs to the item: its rows in every format change together.
-        if (!SetCheckMarks(m_dm, ShopFormat::Common, QString::number(item.toLongLong()),
-                stored.toLongLong() != 0 ? TickMode::Tick : TickMode::Untick, &error)) {
-            emit editFailed(error);
+        try {
+            SetCheckMarks(m_dm, ShopFormat::Common, QString::number(item.toLongLong()),
+                stored.toLongLong() != 0 ? TickMode::Tick : TickMode::Untick);
+        } catch (const StoreError &e) {
+            emit editFailed(e.message());
             return false;
         }
     } else {

@@ -1,7 +1,7 @@
 #include "core/store/ItemOperations.h"
 
 #include "core/store/IdList.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/Sql.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
@@ -14,19 +14,12 @@ namespace shopcsv {
 namespace {
 
 // Runs one statement per item table in one transaction.
-bool runOnItemTables(TDm &dm, const QString &head, const QString &tail, QString *err)
+void runOnItemTables(TDm &dm, const QString &head, const QString &tail)
 {
-    try {
-        StoreTransaction transaction(dm);
-        for (const QString &table : ItemTables()) {
-            if (!Sql::exec(dm, head + table + tail, err))
-                return false;
-        }
-        return transaction.commit(err);
-    } catch (const StoreError &e) {
-        *err = e.message();
-        return false;
-    }
+    StoreTransaction transaction(dm);
+    for (const QString &table : ItemTables())
+        Sql::execOrThrow(dm, head + table + tail);
+    transaction.commit();
 }
 
 QString itemTableOf(ShopFormat format)
@@ -34,18 +27,17 @@ QString itemTableOf(ShopFormat format)
     return TableNameOfKind(format == ShopFormat::Taobao5 ? ShopFormat::Taobao4 : format);
 }
 
-bool refuseIdList(const QString &idList, QString *err)
+void requireIdText(const QString &text, bool list)
 {
-    *err = InvalidIdListMessage(idList);
-    return false;
+    if (!(list ? IsIdList(text) : IsIdText(text)))
+        throw StoreError(InvalidIdListMessage(text));
 }
 
 } // namespace
 
-bool SetCheckMarks(TDm &dm, ShopFormat, const QString &idList, TickMode mode, QString *err)
+void SetCheckMarks(TDm &dm, ShopFormat, const QString &idList, TickMode mode)
 {
-    if (!IsIdList(idList))
-        return refuseIdList(idList, err);
+    requireIdText(idList, true);
     const SqlDialect &sql = dm.dialect();
     QString value;
     switch (mode) {
@@ -59,23 +51,20 @@ bool SetCheckMarks(TDm &dm, ShopFormat, const QString &idList, TickMode mode, QS
         value = sql.falseValue();
         break;
     }
-    return runOnItemTables(dm, QStringLiteral("Update "),
-        QStringLiteral(" Set 选择=") + value + QStringLiteral(" where bID  in (") + idList + QLatin1Char(')'), err);
+    runOnItemTables(dm, QStringLiteral("Update "),
+        QStringLiteral(" Set 选择=") + value + QStringLiteral(" where bID  in (") + idList + QLatin1Char(')'));
 }
 
-bool ClearCheckMarks(TDm &dm, const QString &idText, QString *err)
+void ClearCheckMarks(TDm &dm, const QString &idText)
 {
-    if (!IsIdText(idText))
-        return refuseIdList(idText, err);
-    return runOnItemTables(dm, QStringLiteral("Update "), QStringLiteral(" Set 选择=0 where cID=") + idText, err);
+    requireIdText(idText, false);
+    runOnItemTables(dm, QStringLiteral("Update "), QStringLiteral(" Set 选择=0 where cID=") + idText);
 }
 
-bool DeleteItems(TDm &dm, ShopFormat, const QString &idList, QString *err)
+void DeleteItems(TDm &dm, ShopFormat, const QString &idList)
 {
-    if (!IsIdList(idList))
-        return refuseIdList(idList, err);
-    return runOnItemTables(
-        dm, QStringLiteral("Delete From "), QStringLiteral("  Where bId in (") + idList + QLatin1Char(')'), err);
+    requireIdText(idList, true);
+    runOnItemTables(dm, QStringLiteral("Delete From "), QStringLiteral("  Where bId in (") + idList + QLatin1Char(')'));
 }
 
 bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId)

@@ -18,12 +18,12 @@ enum class TickMode : int {
 
 // Ticks, reverses or unticks the items of idList (bIDs) in all four item
 // tables, as one transaction. The format is not used: an item's rows in every
-// format change together.
-bool SetCheckMarks(TDm &dm, ShopFormat format, const QString &idList, TickMode mode, QString *err);
+// format change together. Throws StoreError, like the others here.
+void SetCheckMarks(TDm &dm, ShopFormat format, const QString &idList, TickMode mode);
 // Unticks every item of the category (not of its sub-categories).
-bool ClearCheckMarks(TDm &dm, const QString &idText, QString *err);
+void ClearCheckMarks(TDm &dm, const QString &idText);
 // Deletes the items of idList (bIDs) from all four item tables; never the staging table.
-bool DeleteItems(TDm &dm, ShopFormat format, const QString &idList, QString *err);
+void DeleteItems(TDm &dm, ShopFormat format, const QString &idList);
 // Whether the category has rows of the format (Taobao 5 counts the Taobao table).
 // Throws StoreError.
 bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId);

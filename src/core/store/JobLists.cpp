@@ -5,6 +5,7 @@
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -12,14 +13,12 @@ namespace shopcsv {
 
 namespace {
 
-bool addJob(TDm &dm, const QString &table, const QString &picturesColumn, const QString &filePath,
+void addJob(TDm &dm, const QString &table, const QString &picturesColumn, const QString &filePath,
     const QString &imagePath, const QString &category, const QString &parentCategory, const QString &categoryIdText,
-    bool pictures, QString *err)
+    bool pictures)
 {
-    if (!IsIdText(categoryIdText)) {
-        *err = InvalidIdListMessage(categoryIdText);
-        return false;
-    }
+    if (!IsIdText(categoryIdText))
+        throw StoreError(InvalidIdListMessage(categoryIdText));
     StoreQuery query = Sql::query(dm);
     const bool ok = query.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral("(文件路径,图片路径,")
         + picturesColumn + QStringLiteral(",分类,上层分类,cID) Values(?,?,?,?,?,") + categoryIdText + QLatin1Char(')'));
@@ -30,37 +29,34 @@ bool addJob(TDm &dm, const QString &table, const QString &picturesColumn, const 
         query.addBindValue(BoundText(category));
         query.addBindValue(BoundText(parentCategory));
     }
-    if (!ok || !query.exec()) {
-        *err = dm.failureText(query.lastError());
-        return false;
-    }
-    return true;
+    if (!ok || !query.exec())
+        throw StoreError(dm.failureText(query.lastError()));
 }
 
 } // namespace
 
-bool AddImportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
-    const QString &parentCategory, const QString &categoryIdText, bool importImages, QString *err)
+void AddImportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
+    const QString &parentCategory, const QString &categoryIdText, bool importImages)
 {
-    return addJob(dm, QStringLiteral("Imfile"), QStringLiteral("导入图片"), filePath, imagePath, category,
-        parentCategory, categoryIdText, importImages, err);
+    addJob(dm, QStringLiteral("Imfile"), QStringLiteral("导入图片"), filePath, imagePath, category, parentCategory,
+        categoryIdText, importImages);
 }
 
-bool AddExportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
-    const QString &parentCategory, const QString &categoryIdText, bool exportImages, QString *err)
+void AddExportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
+    const QString &parentCategory, const QString &categoryIdText, bool exportImages)
 {
-    return addJob(dm, QStringLiteral("Exfile"), QStringLiteral("导出图片"), filePath, imagePath, category,
-        parentCategory, categoryIdText, exportImages, err);
+    addJob(dm, QStringLiteral("Exfile"), QStringLiteral("导出图片"), filePath, imagePath, category, parentCategory,
+        categoryIdText, exportImages);
 }
 
-bool ClearImportJobs(TDm &dm, QString *err)
+void ClearImportJobs(TDm &dm)
 {
-    return Sql::exec(dm, QStringLiteral("Delete From Imfile"), err);
+    Sql::execOrThrow(dm, QStringLiteral("Delete From Imfile"));
 }
 
-bool ClearExportJobs(TDm &dm, QString *err)
+void ClearExportJobs(TDm &dm)
 {
-    return Sql::exec(dm, QStringLiteral("Delete From Exfile"), err);
+    Sql::execOrThrow(dm, QStringLiteral("Delete From Exfile"));
 }
 
 QList<ImportJob> ListImportJobs(TDm &dm)
@@ -105,6 +101,26 @@ bool ImportJobsNameDeletedCategories(TDm &dm)
     return Sql::scalar(
         dm, QStringLiteral("select 1 from ImFile where cID is null or cID not in (select cID from Category) limit 1"))
         .isValid();
+}
+
+QList<qint64> ImportJobTopCategories(TDm &dm)
+{
+    QHash<qint64, qint64> parents;
+    StoreQuery query = Sql::query(dm);
+    if (!query.exec(QStringLiteral("select cID, pID from Category")))
+        throw StoreError(TDm::errorText(query.lastError()));
+    while (query.next())
+        parents.insert(query.value(0).toLongLong(), query.value(1).toLongLong());
+    QList<qint64> tops;
+    for (const ImportJob &job : ListImportJobs(dm)) {
+        qint64 id = job.categoryId;
+        // Up to the top level; a broken chain of parents ends the climb.
+        for (qsizetype steps = 0; parents.value(id, 0) != 0 && steps < parents.size(); ++steps)
+            id = parents.value(id);
+        if (parents.contains(id) && !tops.contains(id))
+            tops.append(id);
+    }
+    return tops;
 }
 
 } // namespace shopcsv

@@ -29,12 +29,13 @@ struct ExportJob
 };
 
 // The files of one import run (table ImFile) and of one export run (ExFile).
-bool AddImportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
-    const QString &parentCategory, const QString &categoryIdText, bool importImages, QString *err);
-bool AddExportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
-    const QString &parentCategory, const QString &categoryIdText, bool exportImages, QString *err);
-bool ClearImportJobs(TDm &dm, QString *err);
-bool ClearExportJobs(TDm &dm, QString *err);
+// Each throws StoreError.
+void AddImportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
+    const QString &parentCategory, const QString &categoryIdText, bool importImages);
+void AddExportJob(TDm &dm, const QString &filePath, const QString &imagePath, const QString &category,
+    const QString &parentCategory, const QString &categoryIdText, bool exportImages);
+void ClearImportJobs(TDm &dm);
+void ClearExportJobs(TDm &dm);
 
 // The job lists in their order. Throw StoreError.
 QList<ImportJob> ListImportJobs(TDm &dm);
@@ -43,5 +44,9 @@ QList<ExportJob> ListExportJobs(TDm &dm);
 bool HasImportJobs(TDm &dm);
 // Whether a job of the import list names a category that is gone. Throws StoreError.
 bool ImportJobsNameDeletedCategories(TDm &dm);
+// The top-level categories above the import jobs' categories, in job order,
+// each once: what an import of the list made, also when the list comes from
+// an earlier session. Throws StoreError.
+QList<qint64> ImportJobTopCategories(TDm &dm);
 
 } // namespace shopcsv

@@ -248,11 +248,11 @@ QString TDm::WaitingText()
     return QStringLiteral("等待数据库…");
 }
 
-bool TDm::beginWrite(ProgressSink *waiting, QString *err)
+void TDm::beginWrite(ProgressSink *waiting)
 {
     if (m_writeDepth > 0) {
         ++m_writeDepth;
-        return true;
+        return;
     }
     QSqlQuery query = AdqExec();
     const auto setWait = [&](qint64 milliseconds) {
@@ -291,43 +291,35 @@ bool TDm::beginWrite(ProgressSink *waiting, QString *err)
     const QSqlError failure = query.lastError();
     if (!ownLock)
         setWait(m_lockTimeout);
-    if (!begun) {
-        if (err)
-            *err = failureText(failure);
-        return false;
-    }
+    if (!begun)
+        throw StoreError(failureText(failure));
     m_writeDepth = 1;
     m_writeRolledBack = false;
-    return true;
 }
 
-bool TDm::commitWrite(QString *err)
+void TDm::commitWrite()
 {
     if (m_writeDepth == 0)
-        return true;
+        return;
     if (--m_writeDepth > 0)
-        return true;
+        return;
     QSqlQuery query = AdqExec();
     if (m_writeRolledBack) {
         query.exec(QStringLiteral("ROLLBACK"));
-        if (err)
-            *err = QStringLiteral("a step of the transaction failed");
-        return false;
+        throw StoreError(QStringLiteral("a step of the transaction failed"));
     }
     // A server that gave up the transaction at a failed statement answers
     // COMMIT as if all went well, with nothing written.
     if (m_dialect->failureEndsTransaction() && !query.exec(m_dialect->probe())) {
-        if (err)
-            *err = failureText(query.lastError());
+        const QString failure = failureText(query.lastError());
         query.exec(QStringLiteral("ROLLBACK"));
-        return false;
+        throw StoreError(failure);
     }
     if (query.exec(QStringLiteral("COMMIT")))
-        return true;
-    if (err)
-        *err = failureText(query.lastError());
+        return;
+    const QString failure = failureText(query.lastError());
     query.exec(QStringLiteral("ROLLBACK"));
-    return false;
+    throw StoreError(failure);
 }
 
 void TDm::rollbackWrite()
@@ -345,9 +337,7 @@ void TDm::rollbackWrite()
 StoreTransaction::StoreTransaction(TDm &dm, ProgressSink *waiting)
     : m_dm(dm)
 {
-    QString err;
-    if (!m_dm.beginWrite(waiting, &err))
-        throw StoreError(err);
+    m_dm.beginWrite(waiting);
     m_open = true;
 }
 
@@ -357,12 +347,12 @@ StoreTransaction::~StoreTransaction()
         m_dm.rollbackWrite();
 }
 
-bool StoreTransaction::commit(QString *err)
+void StoreTransaction::commit()
 {
     if (!m_open)
-        return true;
+        return;
     m_open = false;
-    return m_dm.commitWrite(err);
+    m_dm.commitWrite();
 }
 
 } // namespace shopcsv

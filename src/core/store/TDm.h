@@ -57,9 +57,10 @@ public:
     // another program to release it up to lockTimeout(); while it waits,
     // waiting (when given) reads WaitingText(). A transaction begun inside
     // another joins it: only the outermost commits, and a rollback inside
-    // makes the outermost roll back. On failure *err names the database.
-    bool beginWrite(ProgressSink *waiting, QString *err);
-    bool commitWrite(QString *err);
+    // makes the outermost roll back. A failure throws StoreError naming the
+    // database.
+    void beginWrite(ProgressSink *waiting);
+    void commitWrite();
     void rollbackWrite();
     // The progress text while a job waits for the store.
     static QString WaitingText();
@@ -104,7 +105,7 @@ private:
 
 // Runs a group of statements as one write transaction (TDm::beginWrite):
 // committed by commit(), rolled back when destroyed uncommitted. Throws
-// StoreError when the transaction cannot begin.
+// StoreError when the transaction cannot begin or commit.
 class StoreTransaction
 {
 public:
@@ -112,7 +113,7 @@ public:
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction &) = delete;
     StoreTransaction &operator=(const StoreTransaction &) = delete;
-    bool commit(QString *err = nullptr);
+    void commit();
 
 private:
     TDm &m_dm;

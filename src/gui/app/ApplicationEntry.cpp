@@ -31,8 +31,17 @@ RunningApplication::~RunningApplication()
 void RegisterDialogs(TMainFrm &window)
 {
     DialogFactories &factories = window.dialogFactories();
-    factories.importDialog = [](TMainFrm &w) -> QDialog * { return new TImportDataFrm(w); };
-    factories.exportDialog = &TExportDataFrm::Create;
+    factories.importDialog = [](TMainFrm &w) -> QDialog * {
+        auto *dialog = new TImportDataFrm(w.dm(), w.settings(), w.prompts(), &w);
+        QObject::connect(dialog, &TImportDataFrm::imported, &w, &TMainFrm::ShowImportedCategories);
+        return dialog;
+    };
+    factories.exportDialog = [](TMainFrm &w) -> QDialog * {
+        std::optional<qint64> selected;
+        if (const TCategory *category = w.SelectedCategory())
+            selected = category->ID;
+        return new TExportDataFrm(w.dm(), w.settings(), w.prompts(), selected, &w);
+    };
     factories.setDbDialog = [](TMainFrm &w) -> QDialog * {
         return new TSetDBFrm(
             w.dm(), w.settings(), w.prompts(), [&w] { w.ConnectionLost(); }, &w);

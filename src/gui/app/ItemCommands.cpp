@@ -3,7 +3,8 @@
 #include "core/store/CategoryStore.h"
 #include "core/store/IdList.h"
 #include "core/store/ItemListModel.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
+#include "core/store/StoreError.h"
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TMainFrm.h"
@@ -11,8 +12,9 @@
 
 namespace shopcsv {
 
-ItemCommands::ItemCommands(TMainFrm &window)
+ItemCommands::ItemCommands(TMainFrm &window, std::function<void(const QString &error)> storeFailed)
     : m_window(window)
+    , m_storeFailed(std::move(storeFailed))
 { }
 
 QString ItemCommands::SelectedItemIds() const
@@ -62,8 +64,13 @@ void ItemCommands::SetTicks(TickMode mode)
     const TCategory *category = m_window.SelectedCategory();
     if (ids.isEmpty() || !category)
         return;
-    if (SetCheckMarks(m_window.dm(), KindOfView(category->TypeID), ids, mode, &m_window.LastStoreError))
-        RefreshCurrentItems();
+    try {
+        SetCheckMarks(m_window.dm(), KindOfView(category->TypeID), ids, mode);
+    } catch (const StoreError &e) {
+        m_storeFailed(e.message());
+        return;
+    }
+    RefreshCurrentItems();
 }
 
 void ItemCommands::UntickCategory()
@@ -71,8 +78,13 @@ void ItemCommands::UntickCategory()
     const TCategory *category = m_window.SelectedCategory();
     if (!category)
         return;
-    if (ClearCheckMarks(m_window.dm(), QString::number(category->ID), &m_window.LastStoreError))
-        RefreshCurrentItems();
+    try {
+        ClearCheckMarks(m_window.dm(), QString::number(category->ID));
+    } catch (const StoreError &e) {
+        m_storeFailed(e.message());
+        return;
+    }
+    RefreshCurrentItems();
 }
 
 void ItemCommands::DeleteSelected()
@@ -85,8 +97,13 @@ void ItemCommands::DeleteSelected()
     const TCategory *category = m_window.SelectedCategory();
     if (ids.isEmpty() || !category)
         return;
-    if (DeleteItems(m_window.dm(), KindOfView(category->TypeID), ids, &m_window.LastStoreError))
-        RefreshCurrentItems();
+    try {
+        DeleteItems(m_window.dm(), KindOfView(category->TypeID), ids);
+    } catch (const StoreError &e) {
+        m_storeFailed(e.message());
+        return;
+    }
+    RefreshCurrentItems();
 }
 
 void ItemCommands::Refresh()

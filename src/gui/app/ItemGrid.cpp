@@ -1,12 +1,12 @@
 #include "gui/app/ItemGrid.h"
 
 #include "core/store/ItemListModel.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/TDm.h"
 #include "gui/app/ItemFooter.h"
 #include "gui/app/ItemGridColumns.h"
 #include "gui/app/ItemTableView.h"
-#include "gui/app/WindowLook.h"
+#include "gui/widgets/WindowLook.h"
 
 #include <QVBoxLayout>
 

@@ -10,8 +10,6 @@
 #include "core/store/TDm.h"
 #include "gui/app/BrowseCommands.h"
 #include "gui/app/CategoryCommands.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
 #include "gui/app/CommandTable.h"
 #include "gui/app/DescriptionPreview.h"
 #include "gui/app/DialogLaunchers.h"
@@ -20,9 +18,11 @@
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TrayBalloon.h"
-#include "gui/app/WindowLook.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeWidget.h"
+#include "gui/widgets/WindowLook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,8 +58,10 @@ TMainFrm::TMainFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *p
         move(screen->availableGeometry().center() - rect().center());
     m_commands
         = std::make_unique<CommandTable>(*this, [this](const std::function<void()> &handler) { RunGuarded(handler); });
-    m_items = std::make_unique<ItemCommands>(*this);
-    m_browse = std::make_unique<BrowseCommands>(*this, *m_items);
+    // The item and browse commands report a failed store operation here; it is not shown.
+    const auto storeFailed = [this](const QString &error) { m_lastStoreError = error; };
+    m_items = std::make_unique<ItemCommands>(*this, storeFailed);
+    m_browse = std::make_unique<BrowseCommands>(*this, *m_items, storeFailed);
     m_categories = std::make_unique<CategoryCommands>(*this, *m_items);
     m_dialogs = std::make_unique<DialogLaunchers>(*this);
     buildLayout();
@@ -304,23 +306,10 @@ bool TMainFrm::FormCreate()
     setWindowTitle(ComposeTitle());
     buildTrayIcon();
 
-    const QString fileName = AppHome::databaseFile();
-    bool ok = true;
-    if (!QFileInfo::exists(fileName))
-        ok = CreateDatabase(fileName, &LastStoreError);
-    if (StopOnStoreError(ok))
+    const StoreSetup store = BootstrapStore(m_dm, AppHome::databaseFile());
+    m_lastStoreError = store.message;
+    if (StopOnStoreError(store.ok))
         return false;
-    if (ok) {
-        ok = OpenDatabase(m_dm, fileName, &LastStoreError);
-        if (StopOnStoreError(ok))
-            return false;
-    }
-    if (ok) {
-        QStringList names;
-        ok = GetTableList(&names, &LastStoreError) && CreateMissingTables(m_dm, names, &LastStoreError);
-        if (StopOnStoreError(ok))
-            return false;
-    }
 
     if (StopOnSettingsError(m_settings.LoadSettings(AllGroups)))
         return false;
@@ -331,9 +320,9 @@ bool TMainFrm::FormCreate()
 
 bool TMainFrm::StopOnStoreError(bool ok)
 {
-    if (ok || LastStoreError.isEmpty())
+    if (ok || m_lastStoreError.isEmpty())
         return false;
-    if (m_prompts.askYesNo(this, windowTitle(), LastStoreError))
+    if (m_prompts.askYesNo(this, windowTitle(), m_lastStoreError))
         OpenSitePage(QStringLiteral("Grabwick/help/UnRegisterOLEDB.asp"));
     emit terminateRequested();
     return true;
@@ -353,9 +342,9 @@ bool TMainFrm::StopOnSettingsError(bool ok)
 void TMainFrm::LoadCategoryView()
 {
     try {
-        ReloadCategoryTree(m_dm, *m_tree, TreeReady);
+        ReloadCategoryTree(m_dm, *m_tree, m_treeReady);
         if (m_tree->topLevelItemCount() > 0) {
-            SelectCategoryById(m_dm.FirstRootCategoryID, *m_tree, TreeReady);
+            SelectCategoryById(m_dm.FirstRootCategoryID, *m_tree, m_treeReady);
             if (const TCategory *category = SelectedCategory())
                 OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
         } else {
@@ -379,15 +368,25 @@ void TMainFrm::closeItemLists()
 
 void TMainFrm::ConnectionLost()
 {
-    EmptyCategoryTree(*m_tree, TreeReady);
+    EmptyCategoryTree(*m_tree, m_treeReady);
     closeItemLists();
     m_preview->showFile(QString());
     updateFooterHints();
 }
 
+void TMainFrm::ShowImportedCategories(const QList<qint64> &categories)
+{
+    try {
+        ReloadCategoryTree(m_dm, *m_tree, m_treeReady);
+        SelectCategoryDeep(*m_tree, categories.value(0));
+    } catch (const StoreError &e) {
+        m_prompts.information(this, windowTitle(), QStringLiteral("打开界面数据失败，原因：") + e.message());
+    }
+}
+
 void TMainFrm::tvwCatChange()
 {
-    if (!TreeReady)
+    if (!m_treeReady)
         return;
     const TCategory *category = SelectedCategory();
     if (!category || m_tree->topLevelItemCount() == 0) {
@@ -446,7 +445,7 @@ void TMainFrm::MinimizeToTray()
 {
     // Without a notification area the icon never shows and nothing could bring
     // a hidden window back: minimise as usual instead.
-    if (!TrayAvailable || !TrayAvailable()) {
+    if (!trayAvailable()) {
         showMinimized();
         return;
     }
@@ -489,8 +488,7 @@ void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Once the tray icon is on, minimising by any means hides to the tray.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible() && TrayAvailable
-        && TrayAvailable())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible() && trayAvailable())
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
 }
 

@@ -9,19 +9,18 @@
 #include "core/export/SingleExport.h"
 #include "core/store/CategoryTree.h"
 #include "core/store/JobLists.h"
-#include "core/store/ShopFormatInfo.h"
+#include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
-#include "gui/app/TMainFrm.h"
-#include "gui/dialogs/ComboCategorySink.h"
-#include "gui/dialogs/DialogLook.h"
-#include "gui/dialogs/JobGridModel.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/TMulProgressFrm.h"
 #include "gui/dialogs/TProgressFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeWidget.h"
+#include "gui/widgets/ComboCategorySink.h"
+#include "gui/widgets/DialogLook.h"
+#include "gui/widgets/JobGridModel.h"
 #include "ui_TExportDataFrm.h"
 
 #include <QDateTime>
@@ -40,10 +39,6 @@
 namespace shopcsv {
 
 namespace {
-
-// Positions in the format lists.
-constexpr int PaipaiEntry = 2;
-constexpr int CommonEntry = 3;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -164,6 +159,9 @@ TExportDataFrm::TExportDataFrm(
 {
     ui->setupUi(this);
     setFont(DialogFont());
+    // The formats in the order of the format table's list.
+    for (QComboBox *formats : { ui->cbbExFile_Type, ui->cbbExDir_Type })
+        formats->addItems(FormatListLabels());
 
     // Enter in a field starts nothing: every command is a click.
     for (QPushButton *button : findChildren<QPushButton *>())
@@ -211,14 +209,6 @@ TExportDataFrm::TExportDataFrm(
 }
 
 TExportDataFrm::~TExportDataFrm() = default;
-
-QDialog *TExportDataFrm::Create(TMainFrm &window)
-{
-    std::optional<qint64> selected;
-    if (const TCategory *category = window.SelectedCategory())
-        selected = category->ID;
-    return new TExportDataFrm(window.dm(), window.settings(), window.prompts(), selected, &window);
-}
 
 void TExportDataFrm::FormCreate()
 {
@@ -373,11 +363,13 @@ void TExportDataFrm::StoreSettings()
 
 void TExportDataFrm::UpdateDependentControls()
 {
-    ui->chkExFile_DescDefine->setEnabled(ui->cbbExFile_Type->currentIndex() == CommonEntry);
-    ui->chkExDir_DescDefine->setEnabled(ui->cbbExDir_Type->currentIndex() == CommonEntry);
+    const ShopFormatSpec &fileFormat = FormatSpec(KindOfFormatIndex(ui->cbbExFile_Type->currentIndex()));
+    const ShopFormatSpec &folderFormat = FormatSpec(KindOfFormatIndex(ui->cbbExDir_Type->currentIndex()));
+    ui->chkExFile_DescDefine->setEnabled(fileFormat.offersDescriptionFiles);
+    ui->chkExDir_DescDefine->setEnabled(folderFormat.offersDescriptionFiles);
 
     // Paipai finds its pictures only in the folder named like the file.
-    if (ui->cbbExFile_Type->currentIndex() == PaipaiEntry) {
+    if (fileFormat.picturesNamedLikeFile) {
         ui->cbbExFile_ImageDir->setCurrentIndex(int(SinglePictureFolder::NamedLikeFile));
         ui->cbbExFile_ImageDir->setEnabled(false);
     } else {
@@ -386,7 +378,7 @@ void TExportDataFrm::UpdateDependentControls()
 
     const QList<QRadioButton *> modes
         = { ui->rbExDir_ImageDirSame, ui->rbExDir_ImageDirFix, ui->rbExDir_ImageDirGiven };
-    const bool paipai = ui->cbbExDir_Type->currentIndex() == PaipaiEntry;
+    const bool paipai = folderFormat.picturesNamedLikeFile;
     if (paipai)
         ui->rbExDir_ImageDirSame->setChecked(true);
     for (QRadioButton *mode : modes)
@@ -460,6 +452,7 @@ void TExportDataFrm::btnDelCatClick()
 void TExportDataFrm::cxButton3Click()
 {
     ExportJobListOptions options;
+    options.format = KindOfFormatIndex(ui->cbbExDir_Type->currentIndex());
     options.exportFolder = ui->btnExDir->text();
     options.prefix = ui->edtExDir_SubPreDef->text();
     options.suffix = ui->edtExDir_SubSufDef->text();
@@ -468,19 +461,21 @@ void TExportDataFrm::cxButton3Click()
         : ui->rbExDir_ImageDirFix->isChecked()                   ? PictureFolderMode::Fix
                                                                  : PictureFolderMode::Same;
     options.exportPictures = ui->chkExDir_ImageCheck->isChecked();
-    options.range = ui->RgExDir_Range_2->isChecked() ? ExportRange::SubOnly
-        : ui->RgExDir_Range_1->isChecked()           ? ExportRange::MainOnly
-                                                     : ExportRange::All;
-    QString error;
-    const bool built = BuildExportJobs(m_dm, ExportCategories(), options, &error);
+    options.range = ui->RgExDir_Range_2->isChecked() ? FolderRange::SubOnly
+        : ui->RgExDir_Range_1->isChecked()           ? FolderRange::MainOnly
+                                                     : FolderRange::All;
+    const ExportJobListOutcome built = BuildExportJobs(m_dm, ExportCategories(), options);
     m_dm.AdqEx()->select();
-    if (!built)
-        m_prompts.information(this, windowTitle(), QStringLiteral("查询导出文件失败，原因：") + error);
+    if (!built.built)
+        m_prompts.information(this, windowTitle(), QStringLiteral("查询导出文件失败，原因：") + built.message);
 }
 
 void TExportDataFrm::cxButton4Click()
 {
-    ClearExportJobs(m_dm, nullptr);
+    // A list that cannot be emptied shows what it holds.
+    try {
+        ClearExportJobs(m_dm);
+    } catch (const StoreError &) { }
     m_dm.AdqEx()->select();
 }
 
@@ -509,36 +504,14 @@ void TExportDataFrm::ExportSingle()
         return;
     }
 
-    SingleExportRequest request;
-    request.filePath = ui->btnExFile->text();
-    request.format = KindOfFormatIndex(ui->cbbExFile_Type->currentIndex());
-    request.categoryId = category->ID;
-    request.range = ui->cbbExFile_Range->currentIndex();
-    request.descriptionFiles = ui->chkExFile_DescDefine->isChecked();
-    request.exportPictures = ui->chkExFile_ImageCheck->isChecked();
-    request.pictureFolder = ui->cbbExFile_ImageDir->currentIndex() == int(SinglePictureFolder::Images)
-        ? SinglePictureFolder::Images
-        : SinglePictureFolder::NamedLikeFile;
-
     SingleExportResult result;
     {
         RunLock lock([this](bool running) { setRunning(running); });
         TProgressFrm progress(this);
         progress.setWindowTitle(ProgressCaption(TransferDirection::Export));
         ShowingSink sink(progress, progress.sink());
-        // "是" replaces the file once the new one is complete; "否" appends to it.
-        const auto askExisting = [this](const QString &question) {
-            switch (m_prompts.ask(this, windowTitle(), question,
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, UserPrompts::Icon::Information)) {
-            case QMessageBox::Yes:
-                return ExistingFileChoice::Overwrite;
-            case QMessageBox::No:
-                return ExistingFileChoice::Merge;
-            default:
-                return ExistingFileChoice::Cancel;
-            }
-        };
-        result = ExportSingleCategory(m_dm, request, askExisting, &sink);
+        result = ExportSingleCategory(
+            m_dm, singleRequest(category->ID), [this](const ExistingFile &) { return askExistingSingleFile(); }, &sink);
         progress.close();
     }
     switch (result.outcome) {
@@ -550,6 +523,37 @@ void TExportDataFrm::ExportSingle()
         break;
     case SingleExportOutcome::Cancelled:
         break;
+    }
+}
+
+SingleExportRequest TExportDataFrm::singleRequest(qint64 categoryId) const
+{
+    SingleExportRequest request;
+    request.filePath = ui->btnExFile->text();
+    request.format = KindOfFormatIndex(ui->cbbExFile_Type->currentIndex());
+    request.categoryId = categoryId;
+    // The list's second entry is "勾选的数据".
+    request.range
+        = ui->cbbExFile_Range->currentIndex() == int(ItemRange::Checked) ? ItemRange::Checked : ItemRange::All;
+    request.descriptionFiles = ui->chkExFile_DescDefine->isChecked();
+    request.exportPictures = ui->chkExFile_ImageCheck->isChecked();
+    request.pictureFolder = ui->cbbExFile_ImageDir->currentIndex() == int(SinglePictureFolder::Images)
+        ? SinglePictureFolder::Images
+        : SinglePictureFolder::NamedLikeFile;
+    return request;
+}
+
+ExistingFileChoice TExportDataFrm::askExistingSingleFile()
+{
+    // "是" replaces the file once the new one is complete; "否" appends to it.
+    switch (m_prompts.ask(this, windowTitle(), ExistingSingleFileQuestion(),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, UserPrompts::Icon::Information)) {
+    case QMessageBox::Yes:
+        return ExistingFileChoice::Overwrite;
+    case QMessageBox::No:
+        return ExistingFileChoice::Merge;
+    default:
+        return ExistingFileChoice::Cancel;
     }
 }
 
@@ -567,9 +571,7 @@ void TExportDataFrm::ExportMany()
         return;
     }
     if (empty) {
-        m_prompts.information(this, windowTitle(),
-            QStringLiteral(
-                "当前没有CSV文件可导出，请先按上面的步骤操作，点击“查询导出文件”之后，表格里面有记录才可以导出！"));
+        m_prompts.information(this, windowTitle(), NoExportJobsMessage());
         return;
     }
 
@@ -583,7 +585,10 @@ void TExportDataFrm::ExportMany()
         progress.setWindowTitle(ProgressCaption(TransferDirection::Export));
         progress.show();
         result = RunExportJobs(
-            m_dm, options, [this](const QString &question) { return m_prompts.existingFileChoice(this, question); },
+            m_dm, options,
+            [this](const ExistingFile &file) {
+                return m_prompts.existingFileChoice(this, ExistingExportFileQuestion(file.path));
+            },
             [this](const ExportJob &, const QString &error) {
                 return m_prompts.askYesNo(this, windowTitle(),
                     failureText(error, crlf + crlf + QStringLiteral("是否继续导出？") + crlf + crlf + crlf));

@@ -5,28 +5,23 @@
 #include "core/config/Settings.h"
 #include "core/content/ProgressCaption.h"
 #include "core/import/ImportRun.h"
-#include "core/store/CategoryRows.h"
 #include "core/store/CategoryTree.h"
 #include "core/store/JobLists.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
-#include "gui/app/TMainFrm.h"
-#include "gui/dialogs/ComboCategorySink.h"
-#include "gui/dialogs/DialogLook.h"
-#include "gui/dialogs/JobGridFilter.h"
-#include "gui/dialogs/JobGridModel.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/TMulProgressFrm.h"
 #include "gui/dialogs/TProgressFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/ComboCategorySink.h"
+#include "gui/widgets/DialogLook.h"
+#include "gui/widgets/JobGridFilter.h"
+#include "gui/widgets/JobGridModel.h"
 #include "ui_TImportDataFrm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QHeaderView>
 #include <QSqlTableModel>
 
@@ -94,12 +89,11 @@ constexpr GridColumn gridColumns[] = {
 
 } // namespace
 
-TImportDataFrm::TImportDataFrm(TMainFrm &window)
-    : QDialog(&window)
-    , m_window(window)
-    , m_dm(window.dm())
-    , m_settings(window.settings())
-    , m_prompts(window.prompts())
+TImportDataFrm::TImportDataFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_settings(settings)
+    , m_prompts(prompts)
     , ui(std::make_unique<Ui::TImportDataFrm>())
 {
     ui->setupUi(this);
@@ -295,9 +289,7 @@ void TImportDataFrm::browseFile()
     if (name.right(3).toUpper() != u"CSV")
         name += QStringLiteral(".csv");
     ui->btnImFile->setText(name);
-    // The pictures of a shop file lie in the folder named like it, else in "images" beside it.
-    const QString named = StripExtension(name);
-    ui->btnImFile_ImageDir->setText(QFileInfo(named).isDir() ? named : DirectoryOf(named) + QStringLiteral("images"));
+    ui->btnImFile_ImageDir->setText(ProposedPictureFolder(name));
 }
 
 void TImportDataFrm::browseFolder(QLineEdit *edit)
@@ -313,12 +305,21 @@ qint64 TImportDataFrm::chosenCategory(const QComboBox &combo)
     return object ? object->ID : 0;
 }
 
+ImportFileRequest TImportDataFrm::fileRequest() const
+{
+    ImportFileRequest request;
+    request.filePath = ui->btnImFile->text();
+    request.format = m_format;
+    request.target = { ui->rbImFile_CatExi->isChecked(), chosenCategory(*ui->cbbImFile_CatExi),
+        ui->chkImFile_CatRep->isChecked() };
+    request.importPictures = ui->chkImFile_ImageCheck->isChecked();
+    request.pictureFolder = ui->btnImFile_ImageDir->text();
+    return request;
+}
+
 bool TImportDataFrm::checkSingleFile()
 {
-    const ImportTarget target { ui->rbImFile_CatExi->isChecked(), chosenCategory(*ui->cbbImFile_CatExi),
-        ui->chkImFile_CatRep->isChecked() };
-    const ImportCheck check = CheckSingleFileImport(
-        ui->btnImFile->text(), target, ui->chkImFile_ImageCheck->isChecked(), ui->btnImFile_ImageDir->text());
+    const ImportCheck check = CheckSingleFileImport(fileRequest());
     QWidget *focus = nullptr;
     switch (check) {
     case ImportCheck::Ok:
@@ -334,74 +335,36 @@ bool TImportDataFrm::checkSingleFile()
         focus = ui->btnImFile_ImageDir;
         break;
     }
-    const QString caption = check == ImportCheck::NoCategoryChosen ? windowTitle() : m_window.windowTitle();
+    // The file's own checks speak in the program's name.
+    const QString caption = check == ImportCheck::NoCategoryChosen ? windowTitle() : ComposeTitle();
     m_prompts.information(this, caption, ImportCheckMessage(check));
     if (focus)
         focus->setFocus();
     return false;
 }
 
-bool TImportDataFrm::importSingleFile(QString *error)
+ImportOutcome TImportDataFrm::importSingleFile()
 {
-    const ImportTarget target { ui->rbImFile_CatExi->isChecked(), chosenCategory(*ui->cbbImFile_CatExi),
-        ui->chkImFile_CatRep->isChecked() };
     const std::unique_ptr<TProgressFrm> progress = progressWindow<TProgressFrm>(QStringLiteral("ProgressFrm"), this);
     progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
     progress->show();
-    m_categoryUpdate = {};
-    const bool ok = ImportSingleFile(m_dm, ui->btnImFile->text(), target, ui->chkImFile_ImageCheck->isChecked(),
-        ui->btnImFile_ImageDir->text(), m_format, &progress->sink(), &m_categoryId, error, &m_categoryUpdate);
-    if (ok)
+    const ImportOutcome outcome = ImportFile(m_dm, fileRequest(), &progress->sink());
+    if (outcome.imported())
         progress->close();
-    return ok;
+    return outcome;
 }
 
-bool TImportDataFrm::importJobList(QString *error)
+ImportOutcome TImportDataFrm::importJobList()
 {
     const std::unique_ptr<TMulProgressFrm> progress
         = progressWindow<TMulProgressFrm>(QStringLiteral("MulProgressFrm"), this);
     progress->setWindowTitle(ProgressCaption(TransferDirection::Import));
     progress->show();
-    m_categoryUpdate = {};
-    const bool ok = ImportJobList(m_dm, m_format, RunProgress { &progress->runSink(), &progress->fileSink() }, error);
+    // The tree of each job's category is finished, also for a list of an earlier session.
+    const ImportOutcome outcome = ImportJobs(
+        m_dm, ImportJobsRequest { m_format, 0, {} }, RunProgress { &progress->runSink(), &progress->fileSink() });
     progress->close();
-    return ok;
-}
-
-QList<qint64> TImportDataFrm::jobListCategories()
-{
-    QHash<qint64, qint64> parents;
-    const QList<CategoryRow> rows = ListAllCategories(m_dm);
-    for (const CategoryRow &row : rows)
-        parents.insert(row.id, row.parent);
-
-    QSqlTableModel *jobs = m_dm.AdqIm();
-    while (jobs->canFetchMore())
-        jobs->fetchMore();
-    const int idColumn = jobs->fieldIndex(QStringLiteral("cID"));
-    QList<qint64> tops;
-    for (int row = 0; row < jobs->rowCount(); ++row) {
-        qint64 id = jobs->index(row, idColumn).data().toLongLong();
-        // Up to the top level; a broken chain of parents ends the climb.
-        for (qsizetype steps = 0; parents.value(id, 0) != 0 && steps < parents.size(); ++steps)
-            id = parents.value(id);
-        if (parents.contains(id) && !tops.contains(id))
-            tops.append(id);
-    }
-    return tops;
-}
-
-bool TImportDataFrm::finishImport(const QList<qint64> &categories, QString *error)
-{
-    // Each category tree moves its own staged Taobao 5 rows.
-    const ShopFormat importedAs = m_format;
-    for (qint64 id : categories) {
-        ShopFormat format = importedAs;
-        if (!FinishImport(m_dm, id, format, error, id == m_categoryUpdate.id ? m_categoryUpdate : CategoryUpdate {}))
-            return false;
-        m_format = format;
-    }
-    return true;
+    return outcome;
 }
 
 void TImportDataFrm::cxButton1Click()
@@ -410,59 +373,31 @@ void TImportDataFrm::cxButton1Click()
     if (singleFile) {
         if (!checkSingleFile())
             return;
-    } else {
-        bool hasJobs = false;
-        bool staleJobs = false;
-        try {
-            hasJobs = HasImportJobs(m_dm);
-            staleJobs = hasJobs && ImportJobsNameDeletedCategories(m_dm);
-        } catch (const StoreError &e) {
-            showFailure(QStringLiteral("导入失败，原因："), e.message());
-            return;
-        }
-        if (!hasJobs || staleJobs) {
-            m_prompts.information(this, windowTitle(), hasJobs ? DeletedJobCategoryMessage() : NoImportJobsMessage());
-            return;
-        }
-    }
-
-    QString error;
-    QList<qint64> categories;
-    qint64 selected = 0;
-    bool ok = false;
-    {
-        RunScope running(*this, m_running);
-        ok = singleFile ? importSingleFile(&error) : importJobList(&error);
-        if (ok) {
-            if (singleFile) {
-                categories = { m_categoryId };
-            } else {
-                try {
-                    categories = jobListCategories();
-                } catch (const StoreError &e) {
-                    error = e.message();
-                    ok = false;
-                }
-            }
-        }
-        if (ok) {
-            selected = categories.contains(m_categoryId) ? m_categoryId : categories.value(0);
-            ok = finishImport(categories, &error);
-        }
-    }
-    if (!ok) {
-        showFailure(QStringLiteral("导入失败，原因："), error);
+    } else if (const std::optional<ImportOutcome> stop = CheckImportJobs(m_dm, m_format)) {
+        if (stop->status == ImportOutcome::Status::Refused)
+            m_prompts.information(this, windowTitle(), stop->message);
+        else
+            showFailure(QStringLiteral("导入失败，原因："), stop->message);
         return;
     }
 
-    CategoryTreeWidget &tree = *m_window.tvwCat();
-    try {
-        ReloadCategoryTree(m_dm, tree, m_window.TreeReady);
-        SelectCategoryDeep(tree, selected);
-    } catch (const StoreError &e) {
-        m_prompts.information(
-            &m_window, m_window.windowTitle(), QStringLiteral("打开界面数据失败，原因：") + e.message());
+    ImportOutcome outcome;
+    {
+        RunScope running(*this, m_running);
+        outcome = singleFile ? importSingleFile() : importJobList();
     }
+    m_format = outcome.format;
+    if (singleFile && !outcome.categories.isEmpty())
+        m_categoryId = outcome.categories.constFirst();
+    if (!outcome.imported()) {
+        showFailure(QStringLiteral("导入失败，原因："), outcome.message);
+        return;
+    }
+    // The category of this session's scan is the one to select, when the import filled it.
+    QList<qint64> categories = outcome.categories;
+    if (const qsizetype scanned = categories.indexOf(m_categoryId); scanned > 0)
+        categories.move(scanned, 0);
+    emit imported(categories);
     m_prompts.information(this, windowTitle(), QStringLiteral("导入成功！"));
     accept();
 }
@@ -473,7 +408,7 @@ void TImportDataFrm::cxButton3Click()
     options.folder = ui->btnImDir->text();
     options.prefix = ui->edtImDir_SubPreDef->text();
     options.suffix = ui->edtImDir_SubSufDef->text();
-    options.range = ImportRange(rangeIndex());
+    options.range = FolderRange(rangeIndex());
     options.importPictures = ui->chkImDir_ImageCheck->isChecked();
     options.pictureMode = ui->rbImDir_ImageDirSame->isChecked() ? PictureFolderMode::Same
         : ui->rbImDir_ImageDirFix->isChecked()                  ? PictureFolderMode::Fix
@@ -487,26 +422,33 @@ void TImportDataFrm::cxButton3Click()
         return;
     }
 
-    QString error;
-    bool ok = false;
+    FolderScanOutcome outcome;
     {
         RunScope running(*this, m_running);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ok = BuildImportJobList(m_dm, options, &m_categoryId, &error);
+        // The job list may be imported in a later session: the chosen
+        // category's change is written now.
+        outcome = ScanImportFolder(m_dm, options);
         // Also after a failure: the grid shows the rows that an import would read.
         requeryJobs();
         QApplication::restoreOverrideCursor();
     }
-    if (!ok)
-        showFailure(QStringLiteral("查询导入文件失败，原因："), error);
+    if (outcome.categoryId != 0)
+        m_categoryId = outcome.categoryId;
+    if (!outcome.scanned)
+        showFailure(QStringLiteral("查询导入文件失败，原因："), outcome.message);
 }
 
 void TImportDataFrm::cxButton4Click()
 {
     QString error;
-    const bool ok = ClearImportJobs(m_dm, &error);
+    try {
+        ClearImportJobs(m_dm);
+    } catch (const StoreError &e) {
+        error = e.message();
+    }
     requeryJobs();
-    if (!ok)
+    if (!error.isEmpty())
         showFailure(QStringLiteral("清空导入文件失败，原因："), error);
 }
 

@@ -4,8 +4,8 @@
 #include "core/config/Settings.h"
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/TDm.h"
-#include "gui/dialogs/DialogLook.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/DialogLook.h"
 #include "ui_TSetDBFrm.h"
 
 #include <QFileInfo>
@@ -106,11 +106,12 @@ void TSetDBFrm::btnConnectClick()
     if (!m_prompts.askYesNo(this, windowTitle(), QStringLiteral("重新连接将会刷新主界面数据，是否继续？")))
         return;
     const QString text = ui->rbConnStr->isChecked() ? ui->btnConnStr->text() : ui->btnConnFile->text();
-    QString error;
-    if (!ConnectDatabase(text, m_dm, &error)) {
+    const StoreSetup connected = ConnectDatabase(text, m_dm);
+    if (!connected.ok) {
         if (m_connectionLost)
             m_connectionLost();
-        m_prompts.information(this, windowTitle(), ConnectFailedText() + error + QStringLiteral("\r\n请重新配置！"));
+        m_prompts.information(
+            this, windowTitle(), ConnectFailedText() + connected.message + QStringLiteral("\r\n请重新配置！"));
         return;
     }
     m_prompts.information(this, windowTitle(), QStringLiteral("数据库连接成功，界面数据将重新打开！"));
