@@ -25,7 +25,7 @@ QString ownCluster;
 void stopOwnCluster()
 {
     if (TestServer *server = TestServer::instance())
-        server->dropPending();
+        server->dropAll();
     QSqlDatabase::removeDatabase(adminConnection);
     if (!ownCluster.isEmpty())
         QProcess::execute(QStringLiteral(SHOPCSV_PG_CLUSTER), { QStringLiteral("stop"), ownCluster });
@@ -128,15 +128,25 @@ bool TestServer::run(const QString &statement, QString *err)
     return false;
 }
 
-QString TestServer::createDatabase()
+QString TestServer::createDatabase(const QString &owner)
 {
     dropPending();
     // Unique on the server, also beside other test programs.
     const QString name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_databases);
     QString err;
-    if (!run(QStringLiteral("CREATE DATABASE ") + name, &err))
+    if (!run(QStringLiteral("CREATE DATABASE ") + name
+                + (owner.isEmpty() ? QString() : QStringLiteral(" OWNER ") + owner),
+            &err))
         QTest::qFail(qPrintable(err), __FILE__, __LINE__);
+    m_created << name;
     return name;
+}
+
+void TestServer::dropAll()
+{
+    m_pending = m_created;
+    dropPending();
+    m_created.clear();
 }
 
 void TestServer::dropDatabase(const QString &name)

@@ -40,12 +40,14 @@ public:
     static TestServer *instance(QString *why = nullptr);
 
     QString socketFolder() const { return m_folder; }
-    // A new, empty database; its name.
-    QString createDatabase();
+    // A new, empty database (owned by owner when given); its name.
+    QString createDatabase(const QString &owner = QString());
     // Drops it soon, closing the connections that still use it.
     void dropDatabase(const QString &name);
     // Drops the databases given to dropDatabase.
     void dropPending();
+    // Drops every database made, when the tests end.
+    void dropAll();
     // The connection text of a database, as --db and the settings take it.
     QString connectionText(const QString &database, const QString &user = QStringLiteral("shopcsv")) const;
 
@@ -60,6 +62,7 @@ private:
     QString m_folder;
     int m_databases = 0;
     QStringList m_pending;
+    QStringList m_created;
 };
 
 } // namespace shopcsv::test

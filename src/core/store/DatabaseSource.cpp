@@ -122,7 +122,7 @@ QList<QPair<QString, QString>> DatabaseSource::libpqParameters() const
 DatabaseSource ParseDatabaseSource(const QString &connectionString)
 {
     const QString text = connectionString.trimmed();
-    if (text.startsWith(u"postgresql://", Qt::CaseInsensitive) || text.startsWith(u"postgres://", Qt::CaseInsensitive))
+    if (IsConnectionUri(text))
         return fromUri(text);
 
     const ConnectionString parsed = ConnectionString::parse(text);
