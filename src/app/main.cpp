@@ -10,10 +10,10 @@
 
 int main(int argc, char *argv[])
 {
+    QStringList args;
+    for (int k = 0; k < argc; ++k)
+        args << QString::fromLocal8Bit(argv[k]);
     {
-        QStringList args;
-        for (int k = 0; k < argc; ++k)
-            args << QString::fromLocal8Bit(argv[k]);
         QTextStream out(stdout);
         if (const std::optional<int> status = shopcsv::AnswerVersionOrHelp(args, out))
             return *status;
@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     shopcsv::InstallChineseQtTexts(app);
 
     shopcsv::QtUserPrompts prompts;
-    shopcsv::RunningApplication running = shopcsv::StartApplication(prompts);
+    shopcsv::RunningApplication running
+        = shopcsv::StartApplication(prompts, QStringLiteral("QSQLITE"), shopcsv::StoreArgument(args));
     if (!running.window)
         return 1;
     running.window->show();

@@ -5,6 +5,7 @@
 #include "support/TestHome.h"
 #include "support/TestStore.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,38 +19,6 @@ using namespace Qt::StringLiterals;
 // when it fails. Needs the test server (TestEngine.h); its tests skip without one.
 
 namespace {
-
-// Settings of libpq that would give a password behind the test's back.
-class NoPasswordAround
-{
-public:
-    NoPasswordAround()
-        : m_password(qgetenv("PGPASSWORD"))
-        , m_file(qgetenv("PGPASSFILE"))
-    {
-        qunsetenv("PGPASSWORD");
-        qputenv("PGPASSFILE", m_none.filePath(u"none"_s).toLocal8Bit());
-    }
-    ~NoPasswordAround()
-    {
-        restore("PGPASSWORD", m_password);
-        restore("PGPASSFILE", m_file);
-    }
-    NoPasswordAround(const NoPasswordAround &) = delete;
-    NoPasswordAround &operator=(const NoPasswordAround &) = delete;
-
-private:
-    static void restore(const char *name, const QByteArray &value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    QTemporaryDir m_none;
-    QByteArray m_password;
-    QByteArray m_file;
-};
 
 test::TestServer *server()
 {
@@ -182,7 +151,7 @@ void TestConnectDatabase::reasons()
 {
     QFETCH(QString, text);
     QFETCH(QString, reason);
-    const NoPasswordAround noPassword;
+    const test::NoLibpqPassword noPassword;
     QTemporaryDir empty;
     for (QString *t : { &text, &reason })
         t->replace(u"SOCKET"_s, socketFolder()).replace(u"EMPTY"_s, empty.path());
@@ -204,7 +173,7 @@ void TestConnectDatabase::passwordFromLibpq_data()
 void TestConnectDatabase::passwordFromLibpq()
 {
     QFETCH(bool, fromFile);
-    const NoPasswordAround noPassword;
+    const test::NoLibpqPassword noPassword;
     test::TestHome home;
     if (fromFile) {
         const QString file = home.writeFile(
@@ -238,7 +207,7 @@ void TestConnectDatabase::passwordAsked()
     QFETCH(QString, answer);
     QFETCH(bool, connects);
     QFETCH(QString, reason);
-    const NoPasswordAround noPassword;
+    const test::NoLibpqPassword noPassword;
     QStringList prompts;
     const PasswordQuestion ask = [&](const QString &prompt) -> std::optional<QString> {
         prompts << prompt;

@@ -169,4 +169,30 @@ QString TestServer::connectionText(const QString &database, const QString &user)
     return QStringLiteral("postgresql:///%1?host=%2&user=%3").arg(database, m_folder, user);
 }
 
+namespace {
+
+void restore(const char *name, const QByteArray &value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+} // namespace
+
+NoLibpqPassword::NoLibpqPassword()
+    : m_password(qgetenv("PGPASSWORD"))
+    , m_file(qgetenv("PGPASSFILE"))
+{
+    qunsetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", QDir::temp().filePath(QStringLiteral("shopcsv-no-such-pgpass")).toLocal8Bit());
+}
+
+NoLibpqPassword::~NoLibpqPassword()
+{
+    restore("PGPASSWORD", m_password);
+    restore("PGPASSFILE", m_file);
+}
+
 } // namespace shopcsv::test

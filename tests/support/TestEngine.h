@@ -65,6 +65,21 @@ private:
     QStringList m_created;
 };
 
+// While it lives, libpq finds no password of the user's own: PGPASSWORD is
+// unset and PGPASSFILE names a file that is not there.
+class NoLibpqPassword
+{
+public:
+    NoLibpqPassword();
+    ~NoLibpqPassword();
+    NoLibpqPassword(const NoLibpqPassword &) = delete;
+    NoLibpqPassword &operator=(const NoLibpqPassword &) = delete;
+
+private:
+    QByteArray m_password;
+    QByteArray m_file;
+};
+
 } // namespace shopcsv::test
 
 #define SKIP_WITHOUT_ENGINE()                                                                                          \

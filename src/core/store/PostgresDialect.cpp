@@ -279,8 +279,9 @@ bool PostgresDialect::tableNames(const QSqlDatabase &db, QStringList *names, QSt
     QSqlQuery query(db);
     query.setForwardOnly(true);
     names->clear();
-    if (!query.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                   "WHERE table_schema = current_schema() ORDER BY table_name"))) {
+    // The catalog, not information_schema, which hides the tables a user may not read.
+    if (!query.exec(QStringLiteral("SELECT tablename FROM pg_catalog.pg_tables "
+                                   "WHERE schemaname = current_schema() ORDER BY tablename"))) {
         *err = query.lastError().databaseText().trimmed();
         return false;
     }
