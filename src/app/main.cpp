@@ -1,9 +1,11 @@
+#include "core/config/AppHome.h"
 #include "gui/app/ApplicationEntry.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/app/TMainFrm.h"
 #include "gui/dialogs/QtUserPrompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,8 +26,13 @@ int main(int argc, char *argv[])
     shopcsv::InstallChineseQtTexts(app);
 
     shopcsv::QtUserPrompts prompts;
+    const shopcsv::WindowArguments arguments = shopcsv::ParseWindowArguments(args);
+    if (!arguments.home.isEmpty()) {
+        QDir().mkpath(arguments.home);
+        shopcsv::AppHome::setDir(QDir(arguments.home).absolutePath());
+    }
     shopcsv::RunningApplication running
-        = shopcsv::StartApplication(prompts, QStringLiteral("QSQLITE"), shopcsv::StoreArgument(args));
+        = shopcsv::StartApplication(prompts, QStringLiteral("QSQLITE"), arguments.store);
     if (!running.window)
         return 1;
     running.window->show();

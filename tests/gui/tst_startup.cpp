@@ -267,7 +267,9 @@ void TestStartup::storeOfTheRun()
         QSKIP(qPrintable(u"needs a PostgreSQL server: "_s + why));
     test::TestHome home;
     const QString text = server->connectionText(database.isEmpty() ? u"nosuchdb"_s : server->createDatabase());
-    QCOMPARE(StoreArgument({ u"shopcsv"_s, u"--db"_s, text }), text);
+    const WindowArguments arguments = ParseWindowArguments({ u"shopcsv"_s, u"--home"_s, home.path(), u"--db"_s, text });
+    QCOMPARE(arguments.home, home.path());
+    QCOMPARE(arguments.store, text);
     test::ScriptedPrompts prompts;
     if (database.isEmpty())
         prompts.answer(QMessageBox::No);

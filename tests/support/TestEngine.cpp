@@ -109,6 +109,7 @@ TestServer *TestServer::instance(QString *why)
         db.setUserName(QStringLiteral("shopcsv"));
         db.setDatabaseName(QStringLiteral("postgres"));
         if (db.open()) {
+            QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
             server.reset(new TestServer(folder));
             qAddPostRoutine(stopOwnCluster);
         } else
@@ -144,6 +145,7 @@ QString TestServer::createDatabase(const QString &owner)
 
 void TestServer::dropAll()
 {
+    dropPending();
     m_pending = m_created;
     dropPending();
     m_created.clear();
@@ -159,8 +161,10 @@ void TestServer::dropDatabase(const QString &name)
 void TestServer::dropPending()
 {
     QString err;
-    for (const QString &name : std::as_const(m_pending))
+    for (const QString &name : std::as_const(m_pending)) {
         run(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"), &err);
+        m_created.removeOne(name);
+    }
     m_pending.clear();
 }
 

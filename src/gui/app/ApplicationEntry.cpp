@@ -50,23 +50,24 @@ void RegisterDialogs(TMainFrm &window)
 
 namespace {
 
-// -reverse and -style are Qt's; -h, -v and --db are ours.
+// -reverse and -style are Qt's; -h, -v, --home and --db are ours.
 void addWindowOptions(QCommandLineParser &parser)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(QCommandLineOption(QStringList { QStringLiteral("h"), QStringLiteral("help") }));
     parser.addOption(QCommandLineOption(QStringList { QStringLiteral("v"), QStringLiteral("version") }));
+    parser.addOption(QCommandLineOption(QStringLiteral("home"), QString(), QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(QStringLiteral("db"), QString(), QStringLiteral("TEXT")));
 }
 
 } // namespace
 
-QString StoreArgument(const QStringList &args)
+WindowArguments ParseWindowArguments(const QStringList &args)
 {
     QCommandLineParser parser;
     addWindowOptions(parser);
     parser.parse(args);
-    return parser.value(QStringLiteral("db"));
+    return { parser.value(QStringLiteral("home")), parser.value(QStringLiteral("db")) };
 }
 
 std::optional<int> AnswerVersionOrHelp(const QStringList &args, QTextStream &out)
@@ -79,13 +80,14 @@ std::optional<int> AnswerVersionOrHelp(const QStringList &args, QTextStream &out
         return 0;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out << "usage: shopcsv [-h | --help] [-v | --version] [--db TEXT]\n\n"
+        out << "usage: shopcsv [-h | --help] [-v | --version] [--home DIR] [--db TEXT]\n\n"
             << "Opens the window of ShopCsv (" << ProgramName() << "), which moves item listings\n"
             << "between the files of Taobao Assistant 4.x/5.x and Paipai Assistant.\n"
             << "The command line is shopcsv-cli; see shopcsv-cli --help.\n\n"
             << "Options:\n"
             << "  -h, --help     show this usage\n"
             << "  -v, --version  show the version\n"
+            << "  --home DIR     the home folder of the store, settings, pictures and descriptions\n"
             << "  --db TEXT      the store for this run instead of Data2.mdb: a database file,\n"
             << "                 a connection string (Provider=PostgreSQL;Host=H;Database=D;User ID=U)\n"
             << "                 or a URI (postgresql://U@H:PORT/D); a server's password comes from\n"

@@ -33,8 +33,14 @@ void RegisterDialogs(TMainFrm &window);
 // shopcsv --version and --help: the text and the exit status, answered before
 // the window (and a display) is needed. Other arguments are Qt's own.
 std::optional<int> AnswerVersionOrHelp(const QStringList &args, QTextStream &out);
-// shopcsv --db TEXT: the store for this run; empty for the home's Data2.mdb.
-QString StoreArgument(const QStringList &args);
+// shopcsv --home DIR --db TEXT: the home folder and the store for this run;
+// empty for the default home and its Data2.mdb.
+struct WindowArguments
+{
+    QString home;
+    QString store;
+};
+WindowArguments ParseWindowArguments(const QStringList &args);
 
 // The program's icon on the application (title bar, tray and task bar) and the
 // name of its desktop file.
