@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace shopcsv;
@@ -71,8 +73,8 @@ void TestItemTables::formatMappings()
         { 1, u"BabyData"_s, u"ID"_s, u"宝贝名称"_s },
         { 2, u"BabyNewData"_s, u"bID"_s, u"宝贝名称"_s },
         { 3, u"PPData"_s, u"pID"_s, u"商品名称"_s },
-        { 4, u"YaData"_s, u"ID"_s, u"宝贝名称"_s },
-        { 7, u"YaData"_s, u"bID"_s, u"商品名称"_s },
+        { 4, u"YAData"_s, u"ID"_s, u"宝贝名称"_s },
+        { 7, u"YAData"_s, u"bID"_s, u"商品名称"_s },
     };
     for (const auto &[code, table, key, name] : expected) {
         const auto format = static_cast<ShopFormat>(code);
@@ -104,15 +106,22 @@ void TestItemTables::columnLists()
     QCOMPARE(ColumnsOfKind(ShopFormat::Paipai, false).size(), 46);
     QCOMPARE(ColumnsOfKind(ShopFormat::Paipai, true).constLast(), u"7天免邮包退"_s);
     QCOMPARE(ColumnsOfKind(ShopFormat::Common, false).size(), 27);
-    QVERIFY(SelectListOfKind(ShopFormat::Paipai, false).endsWith(u",[7天免邮包退]"_s));
-
-    // Every list names columns its table has.
     test::TestStore store;
-    for (int code : { 0, 1, 2, 3 }) {
+    QVERIFY(SelectListOfKind(ShopFormat::Paipai, false, store.dm.dialect()).endsWith(u",\"7天免邮包退\""_s));
+
+    // Every list names columns its table has; the table's name, quoted as
+    // it is, is the one the store made (a server keeps the case of a quoted
+    // name). Youa items are imported, never exported.
+    for (int code : { 0, 1, 2, 3, 4 }) {
         const auto format = static_cast<ShopFormat>(code);
         for (bool forExport : { false, true }) {
-            const QString select = SelectListOfKind(format, forExport) + u" from "_s + TableNameOfKind(format);
-            QVERIFY2(store.rows(select).isEmpty(), qPrintable(select));
+            if (forExport && format == ShopFormat::Youa)
+                continue;
+            const QString select = SelectListOfKind(format, forExport, store.dm.dialect()) + u" from "_s
+                + store.dm.dialect().name(TableNameOfKind(format));
+            QSqlQuery query = test::queryOn(store.dm);
+            QVERIFY2(query.exec(test::sql(store.dm, select)), qPrintable(select + u": "_s + query.lastError().text()));
+            QVERIFY2(!query.next(), qPrintable(select));
         }
     }
 }

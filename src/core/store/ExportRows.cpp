@@ -31,7 +31,7 @@ qint64 ExportRows::open()
     if (const TableSchema *table = FindTableSchema(TableNameOfKind(m_format)))
         order = QStringLiteral(" order by ") + table->key;
     m_query = std::make_unique<StoreQuery>(m_dm);
-    if (!m_query->exec(SelectListOfKind(m_format, true) + m_fromAndWhere + order))
+    if (!m_query->exec(SelectListOfKind(m_format, true, m_dm.dialect()) + m_fromAndWhere + order))
         throw StoreError(m_dm.failureText(m_query->lastError()));
     return count;
 }

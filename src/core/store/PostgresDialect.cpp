@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace shopcsv {
 
 namespace {
@@ -50,6 +52,7 @@ struct NameToken
     qsizetype length = 0; // of the text replaced, brackets included
     QString name;
     bool bracketed = false;
+    bool quoted = false; // already in the engine's form: never rewritten
 };
 
 // The names of a statement, outside its texts and quoted names; a named
@@ -62,6 +65,7 @@ QList<NameToken> namesOf(const QString &text)
     while (at < size) {
         const QChar c = text.at(at);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype start = at;
             ++at;
             while (at < size) {
                 if (text.at(at) == c) {
@@ -74,6 +78,13 @@ QList<NameToken> namesOf(const QString &text)
                 ++at;
             }
             ++at;
+            // A quoted table name tells which table the statement's columns belong to.
+            if (c == QLatin1Char('"')) {
+                const qsizetype end = std::min(at, size);
+                QString name = text.mid(start + 1, end - start - 2);
+                name.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                names.append({ start, end - start, name, false, true });
+            }
         } else if (c == QLatin1Char('[')) {
             const qsizetype close = text.indexOf(QLatin1Char(']'), at + 1);
             const qsizetype end = close < 0 ? size : close;
@@ -117,6 +128,8 @@ QString PostgresDialect::statement(const QString &text) const
     result.reserve(text.size() + text.size() / 4);
     qsizetype copied = 0;
     for (const NameToken &token : names) {
+        if (token.quoted)
+            continue;
         const QString key = token.name.toLower();
         QString spelled = schema.tables.value(key);
         if (spelled.isEmpty()) {
