@@ -91,17 +91,13 @@ bool openDatabaseFile(TDm &dm, const QString &fileName, Failure *failure)
 
 bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
 {
-    // Where a failed statement fails the transaction anyway, the tables are
-    // made in one, under the write lock: two programs that find an empty
-    // database at once make them once.
-    const bool together = dm.dialect().failureEndsTransaction();
-    if (together) {
-        try {
-            dm.beginWrite(nullptr);
-        } catch (const StoreError &e) {
-            *failure = { createTablesFailed, e.message() };
-            return false;
-        }
+    // The tables are made in one transaction, under the write lock: two
+    // programs that find an empty database at once make them once.
+    try {
+        dm.beginWrite(nullptr);
+    } catch (const StoreError &e) {
+        *failure = { createTablesFailed, e.message() };
+        return false;
     }
     const TableCheck check = CheckTables(dm, names);
     const QList<bool> &exists = check.exists;
@@ -130,13 +126,13 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
                 break;
         }
     }
-    if (together && detail.isEmpty()) {
+    if (detail.isEmpty()) {
         try {
             dm.commitWrite();
         } catch (const StoreError &e) {
             detail = e.message();
         }
-    } else if (together) {
+    } else {
         dm.rollbackWrite();
     }
     if (!detail.isEmpty()) {
