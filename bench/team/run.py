@@ -14,7 +14,9 @@ database of a throw-away cluster), then:
 
 Prints wall seconds, the CPU seconds of shopcsv-cli (the server's own work is
 not in them), records/s, and PostgreSQL's time as a multiple of SQLite's; the
-exported files of the two engines are compared byte for byte. The server runs
+exported files of the two engines are compared byte for byte, but for the
+names of the description files (new GUIDs at every import), which are
+compared by their order and contents. The server runs
 with its default durability (every commit reaches the disk), reached through
 a Unix socket. Reports figures only; asserts nothing.
 
@@ -26,6 +28,7 @@ import argparse
 import filecmp
 import json
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -84,6 +87,37 @@ class Cluster:
         subprocess.run([CLUSTER, "stop", self.folder])
 
 
+GUID_NAME = re.compile(r"\{[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\}\.htm")
+
+
+def same_export(first, second):
+    """Whether two exported files (and the description files beside them) are the same.
+
+    Every import names its description files by new GUIDs, so two imports of
+    one file differ there whatever the engine: the names are compared by the
+    order they come in, the files they name byte for byte."""
+    texts = []
+    for path in (first, second):
+        with open(path, "rb") as f:
+            texts.append(f.read().decode("utf-16"))
+    names = [GUID_NAME.findall(text) for text in texts]
+    if len(names[0]) != len(names[1]):
+        return False
+    for n, text in enumerate(texts):
+        order = {}
+        texts[n] = GUID_NAME.sub(lambda m: "<%d>" % order.setdefault(m.group(0), len(order)), text)
+    if texts[0] != texts[1]:
+        return False
+    folders = [os.path.splitext(path)[0] for path in (first, second)]
+    for a, b in zip(*names):
+        paths = [os.path.join(folder, name) for folder, name in zip(folders, (a, b))]
+        if os.path.exists(paths[0]) != os.path.exists(paths[1]):
+            return False
+        if os.path.exists(paths[0]) and not filecmp.cmp(paths[0], paths[1], shallow=False):
+            return False
+    return True
+
+
 def run_engine(cli, csv, home, store):
     """The figures of one engine: {step: (seconds, cpu)}, the category id and the exported files."""
     if os.path.exists(home):
@@ -122,7 +156,9 @@ def main():
         summary = []
         for csv in files:
             best = {}
+            same = True
             for _ in range(args.repeat):
+                exports = {}
                 for engine in ("sqlite", "postgres"):
                     store = cluster.new_store() if engine == "postgres" else None
                     figures, listing, exported = run_engine(cli, csv, os.path.join(work, "home-" + engine), store)
@@ -131,14 +167,9 @@ def main():
                         if key not in best or value[0] < best[key][0]:
                             best[key] = value
                     best[(engine, "listing")] = listing
-                    best[(engine, "files")] = exported
-                    if engine == "sqlite":
-                        for layout, path in exported.items():
-                            kept = os.path.join(work, "sqlite-" + layout + ".csv")
-                            shutil.copyfile(path, kept)
-                            best[(engine, "files")][layout] = kept
-            same = all(filecmp.cmp(best[("sqlite", "files")][layout], best[("postgres", "files")][layout],
-                                   shallow=False) for layout in ("taobao4", "paipai"))
+                    exports[engine] = exported
+                same = same and all(same_export(exports["sqlite"][layout], exports["postgres"][layout])
+                                    for layout in ("taobao4", "paipai"))
             items = json.loads(best[("sqlite", "listing")])[0]["items"]["taobao"]
             size_mb = os.path.getsize(csv) / 1e6
             print()
@@ -149,7 +180,8 @@ def main():
                 lite, pg = best[("sqlite", step)], best[("postgres", step)]
                 print("%-16s %10.2f %8.2f %11.0f %10.2f %8.2f %11.0f %9.2f" % (
                     step, lite[0], lite[1], items / lite[0], pg[0], pg[1], items / pg[0], pg[0] / lite[0]))
-            print("exported files of the two engines %s" % ("identical byte for byte" if same else "DIFFER"))
+            print("exported files of the two engines %s" % (
+                "identical byte for byte (description file names by order)" if same else "DIFFER"))
             summary.append((os.path.basename(csv), items, best[("postgres", "import")][0] /
                             best[("sqlite", "import")][0], same))
         print()
