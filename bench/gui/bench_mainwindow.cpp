@@ -5,12 +5,12 @@
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/TDm.h"
 #include "gui/app/ApplicationEntry.h"
-#include "gui/app/CategoryTreeWidget.h"
 #include "gui/app/ItemCommands.h"
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TMainFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +44,7 @@ public:
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    std::optional<QString> password(QWidget *, const QString &, const QString &) override { return std::nullopt; }
     void openUrl(const QUrl &) override { }
 };
 

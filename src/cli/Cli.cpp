@@ -160,6 +160,46 @@ int showHelp(const QStringList &words, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// A command line that parsed: the home folder, the store, then the command.
+int runCommand(const CliCommand &command, const QCommandLineParser &parser, const QString &home, const QString &store,
+    bool quiet, QTextStream &out, QTextStream &err)
+{
+    const QString where = QStringLiteral("shopcsv-cli ") + command.name;
+    if (!home.isEmpty()) {
+        if (!QDir().mkpath(home)) {
+            err << "shopcsv-cli: cannot make the home folder " << QDir::toNativeSeparators(QDir(home).absolutePath())
+                << ": " << folderFailure(home) << "\n";
+            return 1;
+        }
+        AppHome::setDir(home);
+    }
+
+    try {
+        TDm dm;
+        if (!store.isEmpty()) {
+            const StoreSetup connected = ConnectDatabase(store, dm);
+            if (!connected.ok) {
+                err << ConnectFailedText() << connected.plainMessage << "\n";
+                return 1;
+            }
+        } else {
+            const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+            if (!setup.ok) {
+                err << setup.plainMessage << "\n";
+                return 1;
+            }
+        }
+        CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };
+        CliArgs commandArgs(parser);
+        return command.run(context, commandArgs);
+    } catch (const UsageError &e) {
+        return usageError(err, where, e.message(), CliCommandUsage(command));
+    } catch (const StoreError &e) {
+        err << e.message() << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -180,6 +220,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
         return 0;
     }
     const QString home = global.value(QStringLiteral("home"));
+    const QString store = global.value(QStringLiteral("db"));
     const bool quiet = global.isSet(QStringLiteral("quiet"));
     QStringList words = global.positionalArguments();
     if (words.isEmpty())
@@ -200,32 +241,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (!command->run)
         return showHelp(parser.positionalArguments(), out, err);
-
-    if (!home.isEmpty()) {
-        if (!QDir().mkpath(home)) {
-            err << "shopcsv-cli: cannot make the home folder " << QDir::toNativeSeparators(QDir(home).absolutePath())
-                << ": " << folderFailure(home) << "\n";
-            return 1;
-        }
-        AppHome::setDir(home);
-    }
-
-    try {
-        TDm dm;
-        const StoreSetup store = BootstrapStore(dm, AppHome::databaseFile());
-        if (!store.ok) {
-            err << store.plainMessage << "\n";
-            return 1;
-        }
-        CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };
-        CliArgs commandArgs(parser);
-        return command->run(context, commandArgs);
-    } catch (const UsageError &e) {
-        return usageError(err, where, e.message(), CliCommandUsage(*command));
-    } catch (const StoreError &e) {
-        err << e.message() << "\n";
-        return 1;
-    }
+    return runCommand(*command, parser, home, store, quiet, out, err);
 }
 
 } // namespace shopcsv

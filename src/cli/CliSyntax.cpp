@@ -11,7 +11,7 @@ namespace shopcsv {
 namespace {
 
 const QString Program = QStringLiteral("shopcsv-cli");
-const QString GlobalSynopsis = QStringLiteral("[--home DIR] [--quiet]");
+const QString GlobalSynopsis = QStringLiteral("[--home DIR] [--db TEXT] [--quiet]");
 
 CliOption flag(const QString &name, const QString &help)
 {
@@ -66,10 +66,8 @@ CliOption noPictures(const QString &help)
     return flag(QStringLiteral("no-pictures"), help);
 }
 
-QList<CliCommand> makeCommands()
+CliCommand importCommand()
 {
-    QList<CliCommand> commands;
-
     CliCommand import;
     import.name = QStringLiteral("import");
     import.summary = QStringLiteral("import one shop CSV file into a category and print its id");
@@ -89,8 +87,11 @@ QList<CliCommand> makeCommands()
           };
     import.details = QStringLiteral("Prints the id of the category it filled, also with --quiet.");
     import.run = runImportCommand;
-    commands << import;
+    return import;
+}
 
+CliCommand importDirCommand()
+{
     CliCommand importDir;
     importDir.name = QStringLiteral("import-dir");
     importDir.summary = QStringLiteral("import every shop CSV file below a folder, one category per file");
@@ -115,8 +116,11 @@ QList<CliCommand> makeCommands()
           };
     importDir.details = QStringLiteral("Prints the id of the category that holds the folder.");
     importDir.run = runImportDirCommand;
-    commands << importDir;
+    return importDir;
+}
 
+CliCommand exportCommand()
+{
     CliCommand exportOne;
     exportOne.name = QStringLiteral("export");
     exportOne.summary = QStringLiteral("export one category as a shop CSV file");
@@ -141,8 +145,11 @@ QList<CliCommand> makeCommands()
     exportOne.details = QStringLiteral("Prints the path of the file it wrote. Paipai always puts the pictures into "
                                        "the folder named like the file.");
     exportOne.run = runExportCommand;
-    commands << exportOne;
+    return exportOne;
+}
 
+CliCommand exportDirCommand()
+{
     CliCommand exportDir;
     exportDir.name = QStringLiteral("export-dir");
     exportDir.summary = QStringLiteral("export categories below a folder, one file per category");
@@ -173,8 +180,11 @@ QList<CliCommand> makeCommands()
     };
     exportDir.details = QStringLiteral("Prints how many files it wrote, skipped and failed.");
     exportDir.run = runExportDirCommand;
-    commands << exportDir;
+    return exportDir;
+}
 
+CliCommand convertCommand()
+{
     CliCommand convert;
     convert.name = QStringLiteral("convert");
     convert.summary = QStringLiteral("import a file and export it in another layout");
@@ -199,8 +209,11 @@ QList<CliCommand> makeCommands()
     };
     convert.details = QStringLiteral("IN is imported into a new category, which is then exported; prints OUT's path.");
     convert.run = runConvertCommand;
-    commands << convert;
+    return convert;
+}
 
+CliCommand categoriesCommand()
+{
     CliCommand categories;
     categories.name = QStringLiteral("categories");
     categories.summary = QStringLiteral("list the categories with their item counts");
@@ -210,16 +223,24 @@ QList<CliCommand> makeCommands()
     categories.details = QStringLiteral("Without --json: a table of id, parent, name and the items in the common, "
                                         "Taobao and Paipai tables; hidden categories are marked.");
     categories.run = runCategoriesCommand;
-    commands << categories;
+    return categories;
+}
 
+CliCommand helpCommand()
+{
     CliCommand help;
     help.name = QStringLiteral("help");
     help.summary = QStringLiteral("show the usage of a command");
     help.synopsis = { QStringLiteral("[COMMAND]") };
     help.arguments
         = { { QStringLiteral("COMMAND"), QStringLiteral("the command to explain"), CliCompletion::Command } };
-    commands << help;
+    return help;
+}
 
+QList<CliCommand> makeCommands()
+{
+    QList<CliCommand> commands = { importCommand(), importDirCommand(), exportCommand(), exportDirCommand(),
+        convertCommand(), categoriesCommand(), helpCommand() };
     for (CliCommand &command : commands)
         command.options << CliHelpOption();
     return commands;
@@ -370,6 +391,11 @@ const QList<CliOption> &CliGlobalOptions()
         valued(QStringLiteral("home"), QStringLiteral("DIR"),
             QStringLiteral("the home folder of the store, settings, pictures and descriptions"),
             CliCompletion::Directory),
+        valued(QStringLiteral("db"), QStringLiteral("TEXT"),
+            QStringLiteral("the store for this run instead of the home's Data2.mdb: a database file, a connection "
+                           "string (Provider=PostgreSQL;Host=H;Database=D;User ID=U) or a URI "
+                           "(postgresql://U@H:PORT/D); a server's password comes from PGPASSWORD or ~/.pgpass"),
+            CliCompletion::File),
         flag(QStringLiteral("quiet"), QStringLiteral("no progress line on stderr")),
         CliHelpOption(),
         CliOption { { QStringLiteral("v"), QStringLiteral("version") }, QString(), QStringLiteral("show the version"),

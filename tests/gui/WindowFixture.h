@@ -2,12 +2,12 @@
 
 #include "core/store/ItemListModel.h"
 #include "gui/app/ApplicationEntry.h"
-#include "gui/app/CategoryTreeWidget.h"
 #include "gui/app/ItemFooter.h"
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TMainFrm.h"
 #include "gui/dialogs/TEditCatFrm.h"
+#include "gui/widgets/CategoryTreeWidget.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestStore.h"
 

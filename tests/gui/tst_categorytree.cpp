@@ -1,7 +1,7 @@
 #include "core/store/StoreError.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
-#include "gui/dialogs/ComboCategorySink.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeWidget.h"
+#include "gui/widgets/ComboCategorySink.h"
 #include "support/TestStore.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "core/config/Settings.h"
 #include "core/import/ImportCsvFile.h"
 #include "gui/app/DialogLaunchers.h"
-#include "gui/dialogs/ComboCategorySink.h"
-#include "gui/dialogs/JobGridFilter.h"
 #include "gui/import/TImportDataFrm.h"
+#include "gui/widgets/ComboCategorySink.h"
+#include "gui/widgets/JobGridFilter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -61,7 +61,8 @@ struct DialogFixture : test::WindowFixture
     TImportDataFrm &open(ShopFormat format = ShopFormat::Taobao4)
     {
         dialog.reset();
-        dialog = std::make_unique<TImportDataFrm>(window());
+        // Made as the window makes it, so that the window shows what it imports.
+        dialog.reset(static_cast<TImportDataFrm *>(window().dialogFactories().importDialog(window())));
         dialog->setProperty("Format", int(format));
         dialog->setWindowTitle(DialogLaunchers::ImportCaption(format));
         dialog->show();

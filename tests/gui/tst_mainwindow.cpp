@@ -733,7 +733,7 @@ void TestMainWindow::footerNamesTheConvertingCommand()
     f.trigger(u"actBrowsePP"_s);
     QCOMPARE(footer->countLabel()->text(), u"3"_s);
     QVERIFY(footer->hintLabel()->text().isEmpty());
-    QVERIFY(w.LastStoreError.isEmpty());
+    QVERIFY(w.lastStoreError().isEmpty());
 }
 
 void TestMainWindow::engineMessagesHaveALeadIn()

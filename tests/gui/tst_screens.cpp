@@ -7,7 +7,6 @@
 #include "core/config/Settings.h"
 #include "core/config/TextCodec.h"
 #include "gui/app/QtTranslations.h"
-#include "gui/dialogs/JobGridFilter.h"
 #include "gui/dialogs/QtUserPrompts.h"
 #include "gui/dialogs/TMulProgressFrm.h"
 #include "gui/dialogs/TMyMessageDlgFrm.h"
@@ -15,6 +14,7 @@
 #include "gui/export/TExportDataFrm.h"
 #include "gui/import/TImportDataFrm.h"
 #include "gui/store/TSetDBFrm.h"
+#include "gui/widgets/JobGridFilter.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -288,7 +288,7 @@ void TestScreens::importDialog()
             { job, job.chopped(4), job.section(u'/', -1).chopped(4) });
     TMainFrm &w = f.start();
     w.show();
-    TImportDataFrm dialog(w);
+    TImportDataFrm dialog(w.dm(), w.settings(), w.prompts(), &w);
     dialog.setWindowTitle(u"导入数据选项—>请选择淘宝助理CSV文件(目录)导入"_s);
     auto *pages = dialog.findChild<QTabWidget *>(u"pgcImport"_s);
     pages->setCurrentIndex(0);
@@ -383,6 +383,12 @@ void TestScreens::smallWindows()
         f.prompts.answer(QMessageBox::No);
         setDb.findChild<QPushButton *>(u"btnConnect"_s)->click();
         shots.takeBox(&setDb, f.prompts.shown.constLast(), u"44-question-reconnect"_s);
+        std::unique_ptr<QInputDialog> password = QtUserPrompts::makePasswordDialog(&setDb, setDb.windowTitle(),
+            u"请输入数据库服务器 db.example.lan:5432 上的数据库“shop”用户“seller”的密码："_s);
+        password->setModal(false);
+        shots.take(*password, u"45-server-password"_s);
+        QCOMPARE(password->textEchoMode(), QLineEdit::Password);
+        password->close();
     }
 }
 

@@ -21,6 +21,24 @@ namespace shopcsv {
 
 namespace {
 
+// What the writer is asked for one job's file.
+ExportFileRequest jobRequest(const ExportJob &job, const ExportRunOptions &options, const QString &pictureStore,
+    bool exists, ExistingFileChoice choice)
+{
+    ExportFileRequest request;
+    request.filePath = job.filePath;
+    request.format = options.format;
+    request.categoryId = job.categoryId;
+    request.range = ItemRange::All;
+    request.descriptionFiles = options.descriptionFiles;
+    request.exportPictures = job.exportPictures;
+    request.targetFolder = job.exportPictures ? job.picturePath : QString();
+    request.pictureStoreFolder = pictureStore;
+    request.fileExists = exists;
+    request.choice = choice;
+    return request;
+}
+
 bool standsForTheRun(ExistingFileChoice choice)
 {
     return choice == ExistingFileChoice::OverwriteAll || choice == ExistingFileChoice::MergeAll
@@ -93,7 +111,7 @@ ExportJobListOutcome BuildExportJobs(TDm &dm, const QList<TCategory> &listed, co
     trimmed.suffix = options.suffix.trimmed();
     trimmed.givenFolder = options.givenFolder.trimmed();
     // The program of such a format finds its pictures nowhere else.
-    if (FormatSpec(options.format).picturesNamedLikeFile)
+    if (FormatInfo(options.format).picturesNamedLikeFile)
         trimmed.pictureMode = PictureFolderMode::Same;
     // An empty folder would put the files into the working folder.
     if (trimmed.exportFolder.isEmpty())
@@ -106,6 +124,12 @@ ExportJobListOutcome BuildExportJobs(TDm &dm, const QList<TCategory> &listed, co
         return { false, e.message() };
     }
     return { true, QString() };
+}
+
+QString NoExportJobsMessage()
+{
+    return QStringLiteral(
+        "当前没有CSV文件可导出，请先按上面的步骤操作，点击“查询导出文件”之后，表格里面有记录才可以导出！");
 }
 
 QString ExistingExportFileQuestion(const QString &filePath)
@@ -161,19 +185,9 @@ ExportRunResult RunExportJobs(TDm &dm, const ExportRunOptions &options, const Ex
         if (exists && (choice == ExistingFileChoice::Skip || choice == ExistingFileChoice::SkipAll)) {
             ++result.skipped;
         } else {
-            ExportFileRequest request;
-            request.filePath = job.filePath;
-            request.format = options.format;
-            request.categoryId = job.categoryId;
-            request.range = ItemRange::All;
-            request.descriptionFiles = options.descriptionFiles;
-            request.exportPictures = job.exportPictures;
-            request.targetFolder = job.exportPictures ? job.picturePath : QString();
-            request.pictureStoreFolder = store;
-            request.fileExists = exists;
-            request.choice = choice;
             QString error;
-            result.lastSucceeded = ExportCsvFile(dm, request, file, &error, &copier);
+            result.lastSucceeded
+                = ExportCsvFile(dm, jobRequest(job, options, store, exists, choice), file, &error, &copier);
             result.lastError = error;
             if (result.lastSucceeded) {
                 ++result.written;

@@ -61,6 +61,9 @@ ExportJobListOutcome BuildExportJobs(TDm &dm, const QList<TCategory> &listed, co
 // "." or ".." (or nothing) becomes "_", so no name reaches outside its folder.
 QString CategoryFolderName(const QString &name);
 
+// The job list is empty: nothing to export.
+QString NoExportJobsMessage();
+
 // The question about a job's file that exists already (seven answers).
 QString ExistingExportFileQuestion(const QString &filePath);
 

@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -338,9 +339,9 @@ public:
     RowStore(const RowStore &) = delete;
     RowStore &operator=(const RowStore &) = delete;
 
-    // Stores a row; throws StoreError. A row that is not stored takes its
-    // description files with it.
-    void store(ReadyRow &row)
+    // Stores a row, read while the reader was at record; throws StoreError.
+    // A row that is not stored takes its description files with it.
+    void store(ReadyRow &row, qint64 record)
     {
         try {
             if (!m_inTransaction) {
@@ -350,28 +351,47 @@ public:
                 m_lastId = 0;
                 m_nextId = m_idColumn >= 0 ? FirstFreeCommonId(m_dm) : 0;
             }
-            if (m_nextId > 0)
-                row.values[m_idColumn] = m_nextId;
-            m_insert.insert(row.values);
         } catch (const StoreError &) {
             removeFiles(row.files);
             throw;
         }
         if (m_nextId > 0)
-            m_lastId = m_nextId++;
+            row.values[m_idColumn] = m_nextId;
         m_batchFiles.append(row.files);
+        m_batchRecords.append(record);
+        try {
+            ++m_rowsGiven;
+            m_insert.insert(row.values);
+        } catch (const RowRefusedError &e) {
+            refused(e.row());
+            throw;
+        } catch (const StoreError &) {
+            refused(m_rowsGiven - 1);
+            throw;
+        }
+        if (m_nextId > 0)
+            m_lastId = m_nextId++;
         if (++m_rowsInTransaction >= RowsPerTransaction)
             commit();
     }
 
+    // Commits the rows stored since the last commit. A row refused only now
+    // (the insert may hold rows back): the rows before it are committed, and
+    // then its failure thrown.
     void commit()
     {
         if (!m_inTransaction)
             return;
         m_inTransaction = false;
+        std::optional<QString> refusal;
         try {
             try {
-                m_insert.flush();
+                try {
+                    m_insert.flush();
+                } catch (const RowRefusedError &e) {
+                    refused(e.row());
+                    refusal = e.message();
+                }
                 takeIds();
             } catch (const StoreError &) {
                 m_dm.rollbackWrite();
@@ -380,19 +400,45 @@ public:
             m_dm.commitWrite();
         } catch (const StoreError &) {
             // The batch is rolled back: its description files name no row.
-            removeFiles(m_batchFiles);
-            m_batchFiles.clear();
+            for (const QStringList &files : std::as_const(m_batchFiles))
+                removeFiles(files);
+            clearBatch();
             throw;
         }
-        m_batchFiles.clear();
+        clearBatch();
+        if (refusal)
+            throw StoreError(*refusal);
         FaultPoint("import-batch-committed");
     }
+
+    // The record a refused row was read at; none when no row was refused.
+    std::optional<qint64> failedRecord() const { return m_failedRecord; }
 
 private:
     void takeIds()
     {
         if (m_lastId > 0)
             TakeCommonIds(m_dm, m_lastId);
+    }
+
+    // The refused row (its place among all rows given) and those after it
+    // are not kept: their description files go.
+    void refused(qint64 row)
+    {
+        const qsizetype at = qsizetype(std::clamp<qint64>(row - m_batchStart, 0, m_batchFiles.size()));
+        if (at < m_batchRecords.size())
+            m_failedRecord = m_batchRecords.at(at);
+        for (qsizetype i = at; i < m_batchFiles.size(); ++i)
+            removeFiles(m_batchFiles.at(i));
+        m_batchFiles.resize(at);
+        m_batchRecords.resize(at);
+    }
+
+    void clearBatch()
+    {
+        m_batchFiles.clear();
+        m_batchRecords.clear();
+        m_batchStart = m_rowsGiven;
     }
 
     TDm &m_dm;
@@ -403,9 +449,13 @@ private:
     int m_rowsInTransaction = 0;
     qint64 m_nextId = 0;
     qint64 m_lastId = 0;
-    // The description files of the rows stored since the last commit:
-    // removed when their rows are not kept.
-    QStringList m_batchFiles;
+    // The description files of each row stored since the last commit
+    // (removed when their rows are not kept), and the record each was read at.
+    QList<QStringList> m_batchFiles;
+    QList<qint64> m_batchRecords;
+    qint64 m_rowsGiven = 0; // rows given to the insert
+    qint64 m_batchStart = 0; // the place of the batch's first row among them
+    std::optional<qint64> m_failedRecord;
 };
 
 class ProgressReport
@@ -498,7 +548,7 @@ ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId,
                 if (!item.row.values.isEmpty()) {
                     storing = item.recordsStarted;
                     try {
-                        store->store(item.row);
+                        store->store(item.row, storing);
                     } catch (const StoreError &) {
                         for (qsizetype later = i + 1; later < items.size(); ++later)
                             removeFiles(items.at(later).row.files);
@@ -511,7 +561,8 @@ ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId,
             items.clear();
         }
     } catch (const StoreError &e) {
-        const QString message = ShopCsvReader::rowFailureMessage(filePath, storing, e.message());
+        const QString message
+            = ShopCsvReader::rowFailureMessage(filePath, store->failedRecord().value_or(storing), e.message());
         reading.stop();
         // The rows stored before stay stored.
         try {
@@ -532,7 +583,8 @@ ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId,
     try {
         store->commit();
     } catch (const StoreError &e) {
-        return failed(ShopCsvReader::rowFailureMessage(filePath, end.recordsStarted, e.message()));
+        return failed(ShopCsvReader::rowFailureMessage(
+            filePath, store->failedRecord().value_or(end.recordsStarted), e.message()));
     }
     if (end.kind != ReadEnd::Kind::Done)
         return failed(end.message);

@@ -57,7 +57,7 @@ bool isUnmarkedUtf8(QByteArrayView start)
     if (text.contains(u"version"))
         return true;
     for (const ShopFormat format : ShopFormats()) {
-        const QStringView marker = FormatSpec(format).captionMarker;
+        const QStringView marker = FormatInfo(format).captionMarker;
         if (!marker.isEmpty() && text.contains(marker))
             return true;
     }
@@ -134,7 +134,7 @@ QString ShopCsvReader::rowFailureMessage(const QString &path, qint64 recordsStar
 
 QString ShopCsvReader::programNameOf(ShopFormat format)
 {
-    return FormatSpec(format).programName.toString();
+    return FormatInfo(format).programName.toString();
 }
 
 std::optional<ShopFormat> DetectShopFormat(QIODevice &device)
@@ -158,10 +158,10 @@ std::optional<ShopFormat> ShopCsvReader::detectFormat(QIODevice &device)
     std::optional<ShopFormat> found;
     qsizetype foundAt = text.size();
     for (const ShopFormat format : ShopFormats()) {
-        const ShopFormatSpec &spec = FormatSpec(format);
-        if (spec.importName.isEmpty() || spec.captionMarker.isEmpty())
+        const ShopFormatInfo &info = FormatInfo(format);
+        if (info.importName.isEmpty() || info.captionMarker.isEmpty())
             continue;
-        const qsizetype at = text.indexOf(spec.captionMarker);
+        const qsizetype at = text.indexOf(info.captionMarker);
         if (at >= 0 && at < foundAt) {
             found = format;
             foundAt = at;
@@ -264,106 +264,138 @@ bool ShopCsvReader::readFirstChunk(ShopFormat format, QString *error)
     return true;
 }
 
+// The header lines, cut by a plain search. The reader reads on while a header
+// line runs past the text it holds (a caption line of many long captions). A
+// line whose break is missing runs to the end of the file, and the file holds
+// no data.
+class ShopCsvReader::HeaderLines
+{
+public:
+    explicit HeaderLines(ShopCsvReader &reader)
+        : m_reader(reader)
+    { }
+
+    bool readOn()
+    {
+        if (m_reader.m_atEnd)
+            return false;
+        readFailed = !m_reader.readChunk();
+        return !readFailed;
+    }
+
+    QString take()
+    {
+        if (headerOnly)
+            return {};
+        const QString &text = m_reader.m_text;
+        const QString &lineBreak = m_reader.m_lineBreak;
+        qsizetype at = -1;
+        for (qsizetype from = end; !lineBreak.isEmpty();) {
+            at = text.indexOf(lineBreak, from);
+            if (at >= 0)
+                break;
+            from = std::max(end, text.size() - lineBreak.size() + 1);
+            if (!readOn())
+                break;
+        }
+        const qsizetype from = end;
+        if (at < 0) {
+            headerOnly = true;
+            end = text.size();
+            return text.mid(from);
+        }
+        end = at + lineBreak.size();
+        ++m_reader.m_physicalLine;
+        return text.mid(from, at - from);
+    }
+
+    qsizetype end = 0;
+    bool headerOnly = false;
+    bool readFailed = false;
+
+private:
+    ShopCsvReader &m_reader;
+};
+
 bool ShopCsvReader::readHeader(QString *error)
 {
-    // The header comes from the first chunk, read on while a header line runs
-    // past it (a caption line of many long captions).
-    bool readFailed = false;
-    const auto readOn = [&]() {
-        if (m_atEnd)
-            return false;
-        readFailed = !readChunk();
-        return !readFailed;
-    };
+    // The header comes from the first chunk, read on while its first line runs past it.
+    HeaderLines lines(*this);
     for (qsizetype searched = 0;;) {
         const QStringView unread = QStringView(m_text).mid(searched);
         if (unread.contains(u'\r') || unread.contains(u'\n'))
             break;
         searched = m_text.size();
-        if (!readOn())
+        if (!lines.readOn())
             break;
     }
     m_lineBreak = ChooseLineBreak(m_text);
 
-    // Header lines are cut by a plain search. A line whose break is missing
-    // runs to the end of the file, and the file holds no data.
-    qsizetype headerEnd = 0;
-    bool headerOnly = false;
-    const auto takeLine = [&]() -> QString {
-        if (headerOnly)
-            return {};
-        qsizetype at = -1;
-        for (qsizetype from = headerEnd; !m_lineBreak.isEmpty();) {
-            at = m_text.indexOf(m_lineBreak, from);
-            if (at >= 0)
-                break;
-            from = std::max(headerEnd, m_text.size() - m_lineBreak.size() + 1);
-            if (!readOn())
-                break;
-        }
-        const qsizetype from = headerEnd;
-        if (at < 0) {
-            headerOnly = true;
-            headerEnd = m_text.size();
-            return m_text.mid(from);
-        }
-        headerEnd = at + m_lineBreak.size();
-        ++m_physicalLine;
-        return m_text.mid(from, at - from);
-    };
-
-    QString caption = takeLine();
-    if (isTaobao(m_format)) {
-        if (caption.contains(u"version")) {
-            m_format = ShopFormat::Taobao5;
-            const QString keys = takeLine();
-            caption = takeLine();
-            if (!caption.contains(FormatSpec(m_format).captionMarker) && isTaobao5KeyLine(keys))
-                caption = captionsOfKeys(keys);
-        } else {
-            m_lacksLightning = !caption.contains(u"闪电发货");
-        }
-        if (!caption.contains(FormatSpec(m_format).captionMarker)) {
-            fail(notTaobaoMessage(m_path), error);
-            return false;
-        }
-        if (m_format == ShopFormat::Taobao5) {
-            const QStringView stopCaption = FormatSpec(m_format).stopCaption;
-            const qsizetype stop = caption.indexOf(stopCaption);
-            if (stop >= 0) {
-                caption.truncate(stop);
-                m_stopColumn = columnOf(m_format, stopCaption);
-            }
-        }
-        m_warrantyColumn = columnOf(m_format, u"保修");
-    } else if (m_format == ShopFormat::Paipai) {
-        if (!caption.contains(FormatSpec(m_format).captionMarker)) {
-            fail(notPaipaiMessage(m_path), error);
-            return false;
-        }
-        const QStringView stopCaption = FormatSpec(m_format).stopCaption;
-        const qsizetype stop = caption.indexOf(stopCaption);
-        if (stop >= 0)
-            caption.truncate(stop);
-        // Older Paipai files caption the column 市场价, newer ones 市场价格.
-        m_lacksMarketPrice = !caption.contains(u"市场价");
-        if (stop >= 0)
-            m_stopColumn = columnOf(m_format, stopCaption) - (m_lacksMarketPrice ? 1 : 0);
-    }
-    if (readFailed) {
+    QString caption = lines.take();
+    if (isTaobao(m_format) && !readTaobaoCaptions(lines, caption, error))
+        return false;
+    if (m_format == ShopFormat::Paipai && !readPaipaiCaptions(caption, error))
+        return false;
+    if (lines.readFailed) {
         fail(rowFailureMessage(m_path, 0, m_device->errorString()), error);
         return false;
     }
     m_columnCount = int(caption.count(Tab)) + 1;
     m_taobao5 = m_format == ShopFormat::Taobao5;
 
-    if (headerOnly) {
+    if (lines.headerOnly) {
         release();
         m_state = State::End;
         return true;
     }
-    m_lineStart = headerEnd;
-    m_scan = headerEnd;
+    m_lineStart = lines.end;
+    m_scan = lines.end;
+    return true;
+}
+
+// A Taobao file: a version line makes it Taobao 5, with its key line before
+// the captions; the columns after the stop caption are not read.
+bool ShopCsvReader::readTaobaoCaptions(HeaderLines &lines, QString &caption, QString *error)
+{
+    if (caption.contains(u"version")) {
+        m_format = ShopFormat::Taobao5;
+        const QString keys = lines.take();
+        caption = lines.take();
+        if (!caption.contains(FormatInfo(m_format).captionMarker) && isTaobao5KeyLine(keys))
+            caption = captionsOfKeys(keys);
+    } else {
+        m_lacksLightning = !caption.contains(u"闪电发货");
+    }
+    if (!caption.contains(FormatInfo(m_format).captionMarker)) {
+        fail(notTaobaoMessage(m_path), error);
+        return false;
+    }
+    if (m_format == ShopFormat::Taobao5) {
+        const QStringView stopCaption = FormatInfo(m_format).stopCaption;
+        const qsizetype stop = caption.indexOf(stopCaption);
+        if (stop >= 0) {
+            caption.truncate(stop);
+            m_stopColumn = columnOf(m_format, stopCaption);
+        }
+    }
+    m_warrantyColumn = columnOf(m_format, u"保修");
+    return true;
+}
+
+bool ShopCsvReader::readPaipaiCaptions(QString &caption, QString *error)
+{
+    if (!caption.contains(FormatInfo(m_format).captionMarker)) {
+        fail(notPaipaiMessage(m_path), error);
+        return false;
+    }
+    const QStringView stopCaption = FormatInfo(m_format).stopCaption;
+    const qsizetype stop = caption.indexOf(stopCaption);
+    if (stop >= 0)
+        caption.truncate(stop);
+    // Older Paipai files caption the column 市场价, newer ones 市场价格.
+    m_lacksMarketPrice = !caption.contains(u"市场价");
+    if (stop >= 0)
+        m_stopColumn = columnOf(m_format, stopCaption) - (m_lacksMarketPrice ? 1 : 0);
     return true;
 }
 

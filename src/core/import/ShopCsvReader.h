@@ -104,7 +104,10 @@ private:
     bool start(QString *error);
     bool readFirstChunk(ShopFormat format, QString *error);
     void decode(qsizetype bytes);
+    class HeaderLines;
     bool readHeader(QString *error);
+    bool readTaobaoCaptions(HeaderLines &lines, QString &caption, QString *error);
+    bool readPaipaiCaptions(QString &caption, QString *error);
     qint64 readUpTo(char *data, qint64 size);
     bool readChunk();
     void compact();

@@ -10,6 +10,9 @@ namespace shopcsv {
 
 class TDm;
 
+// How deep the tree may grow: a category has at most two levels below the top.
+constexpr int MaxCategoryDepth = 2;
+
 // A tree of category nodes as the store fills it: the window's tree view, or
 // an in-memory tree for the command line. Each node owns its TCategory record.
 class CategoryNodeSink

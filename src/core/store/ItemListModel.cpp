@@ -31,7 +31,8 @@ ItemListModel::ItemListModel(TDm &dm, const QString &table, const QString &order
 
 QString ItemListModel::orderClause() const
 {
-    QString order = m_orderKey;
+    // Rows without the order key (a Paipai id) come first, on every engine.
+    QString order = m_dm.dialect().ascending(m_orderKey);
     if (m_rowKey.compare(m_orderKey, Qt::CaseInsensitive) != 0)
         order += QStringLiteral(", ") + m_rowKey;
     return order;
@@ -75,7 +76,7 @@ void ItemListModel::runStatement()
     m_pageUse.clear();
     m_totalRows = 0;
     try {
-        m_record = m_dm.Adc().record(m_table);
+        m_record = m_dm.Adc().record(m_dm.dialect().name(m_table));
         m_checkColumn = m_record.indexOf(checkColumnName);
         m_totalRows = Sql::scalar(
             m_dm, QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =") + m_categoryId)
@@ -99,7 +100,7 @@ const QVariantList *ItemListModel::rowValues(int row) const
     const int pageNumber = row / PageSize;
     auto found = m_pages.find(pageNumber);
     if (found == m_pages.end()) {
-        QSqlQuery query = Sql::query(m_dm);
+        StoreQuery query = Sql::query(m_dm);
         if (!query.exec(statement() + QStringLiteral(" limit ") + QString::number(PageSize) + QStringLiteral(" offset ")
                 + QString::number(qint64(pageNumber) * PageSize)))
             return nullptr;
@@ -147,7 +148,7 @@ bool ItemListModel::locate(const QString &column, qint64 value)
     if (!isOpen())
         return false;
     // Where the row stands in the list's order, found by counting instead of reading.
-    QSqlQuery query = Sql::query(m_dm);
+    StoreQuery query = Sql::query(m_dm);
     query.prepare(QStringLiteral("select ") + m_orderKey + QStringLiteral(", ") + m_rowKey + QStringLiteral(" from ")
         + m_table + QStringLiteral(" where cID =") + m_categoryId + QStringLiteral(" and ") + column
         + QStringLiteral(" = ? order by ") + orderClause() + QStringLiteral(" limit 1"));
@@ -159,7 +160,7 @@ bool ItemListModel::locate(const QString &column, qint64 value)
     const QVariant order = query.value(0);
     const QVariant key = query.value(1);
 
-    QSqlQuery position = Sql::query(m_dm);
+    StoreQuery position = Sql::query(m_dm);
     const QString base = QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =")
         + m_categoryId + QStringLiteral(" and ");
     if (m_rowKey.compare(m_orderKey, Qt::CaseInsensitive) == 0) {
@@ -213,7 +214,7 @@ QVariantList ItemListModel::columnValues(const QString &column, const QList<int>
     QVariantList byRow;
     if (wanted.isEmpty() || !isOpen())
         return byRow;
-    QSqlQuery query = Sql::query(m_dm);
+    StoreQuery query = Sql::query(m_dm);
     if (!query.exec(QStringLiteral("select ") + column + QStringLiteral(" from ") + m_table
             + QStringLiteral(" Where cID =") + m_categoryId + QStringLiteral(" Order by ") + orderClause()))
         throw StoreError(TDm::errorText(query.lastError()));
@@ -290,7 +291,7 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
             return false;
         }
     } else {
-        QSqlQuery update = Sql::query(m_dm);
+        StoreQuery update = Sql::query(m_dm);
         update.prepare(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + column
             + QStringLiteral(" = ? where ") + m_rowKey + QStringLiteral(" = ?"));
         update.addBindValue(stored);

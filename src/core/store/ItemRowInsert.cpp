@@ -1,5 +1,6 @@
 #include "core/store/ItemRowInsert.h"
 
+#include "core/store/PostgresClient.h"
 #include "core/store/Sql.h"
 #include "core/store/SqliteNative.h"
 #include "core/store/StoreError.h"
@@ -15,20 +16,20 @@ class ItemRowInsert::Rows
 {
 public:
     virtual ~Rows() = default;
-    virtual void insert(const QVariantList &row) = 0;
+    // row: the row's place among all rows given.
+    virtual void insert(const QVariantList &values, qint64 row) = 0;
     virtual void flush() { }
 };
 
 namespace {
 
-QString insertStatement(const TDm &dm, const QString &table, const QStringList &columns, const QStringList &marks)
+QStringList quotedNames(const TDm &dm, const QStringList &columns)
 {
     // Quoted: 7天免邮包退 is no plain identifier.
     QStringList names;
     for (const QString &column : columns)
         names << dm.dialect().name(column);
-    return QStringLiteral("insert into ") + table + QLatin1Char('(') + names.join(QLatin1Char(','))
-        + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    return names;
 }
 
 class PreparedRows final : public ItemRowInsert::Rows
@@ -42,22 +43,154 @@ public:
         // times more (it makes the mark's name from the number for every value).
         for (qsizetype i = 0; i < columns.size(); ++i)
             m_marks << QStringLiteral(":v") + QString::number(i);
-        if (!m_insert.prepare(insertStatement(dm, table, columns, m_marks)))
+        if (!m_insert.prepare(QStringLiteral("insert into ") + table + QLatin1Char('(')
+                + quotedNames(dm, columns).join(QLatin1Char(',')) + QStringLiteral(") values(")
+                + m_marks.join(QLatin1Char(',')) + QLatin1Char(')')))
             throw StoreError(dm.failureText(m_insert.lastError()));
     }
 
-    void insert(const QVariantList &row) override
+    void insert(const QVariantList &values, qint64 row) override
     {
-        for (qsizetype i = 0; i < row.size(); ++i)
-            m_insert.bindValue(m_marks.at(i), row.at(i));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            m_insert.bindValue(m_marks.at(i), values.at(i));
         if (!m_insert.exec())
-            throw StoreError(m_dm.failureText(m_insert.lastError()));
+            throw RowRefusedError(m_dm.failureText(m_insert.lastError()), row);
     }
 
 private:
     TDm &m_dm;
-    QSqlQuery m_insert;
+    StoreQuery m_insert;
     QStringList m_marks;
+};
+
+// COPY sends a batch of rows at once: a prepared insert waits for the server
+// once per row.
+class CopyRows final : public ItemRowInsert::Rows
+{
+public:
+    // The prepared insert tells a missing table or column at once, and finds
+    // the row a failed COPY stumbled on.
+    CopyRows(TDm &dm, const QString &table, const QStringList &columns)
+        : m_dm(dm)
+        , m_statement(dm.dialect().statement(QStringLiteral("COPY ") + table + QStringLiteral(" (")
+              + quotedNames(dm, columns).join(QLatin1Char(',')) + QStringLiteral(") FROM STDIN")))
+        , m_oneByOne(dm, table, columns)
+    { }
+
+    void insert(const QVariantList &values, qint64 row) override
+    {
+        m_line.resize(0);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                m_line += QLatin1Char('\t');
+            appendValue(values.at(i));
+        }
+        m_line += QLatin1Char('\n');
+        m_data += m_line.toUtf8();
+        if (m_waiting.isEmpty())
+            m_firstWaiting = row;
+        m_waiting.append(values);
+        if (m_waiting.size() >= RowsPerCopy)
+            flush();
+    }
+
+    void flush() override
+    {
+        if (m_waiting.isEmpty())
+            return;
+        const QList<QVariantList> rows = std::move(m_waiting);
+        m_waiting.clear();
+        const QByteArray data = std::move(m_data);
+        m_data.clear();
+        // A failed statement fails the whole transaction there: the batch
+        // goes back to its savepoint, and the rows go again one by one, so
+        // that those before a refused row stay as they do on SQLite.
+        savepoint(QStringLiteral("SAVEPOINT shopcsv_rows"), m_firstWaiting);
+        QString err;
+        if (CopyIn(m_dm.Adc(), m_statement, data, &err)) {
+            savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_rows"), m_firstWaiting);
+            return;
+        }
+        savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT shopcsv_rows"), m_firstWaiting);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const qint64 row = m_firstWaiting + i;
+            savepoint(QStringLiteral("SAVEPOINT shopcsv_row"), row);
+            try {
+                m_oneByOne.insert(rows.at(i), row);
+            } catch (const RowRefusedError &) {
+                savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT shopcsv_row"), row);
+                savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_rows"), row);
+                throw;
+            }
+            savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_row"), row);
+        }
+        savepoint(QStringLiteral("RELEASE SAVEPOINT shopcsv_rows"), m_firstWaiting);
+    }
+
+private:
+    static constexpr qsizetype RowsPerCopy = 1000;
+
+    // A value in COPY's text format: \N for null, texts with their
+    // backslashes, TABs and line breaks escaped.
+    void appendValue(const QVariant &value)
+    {
+        if (value.isNull()) {
+            m_line += QStringLiteral("\\N");
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            m_line += QString::number(value.toLongLong());
+            return;
+        case QMetaType::Double:
+            m_line += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+            return;
+        case QMetaType::Bool:
+            m_line += value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+            return;
+        default:
+            break;
+        }
+        const QString text = value.toString();
+        for (const QChar c : text) {
+            switch (c.unicode()) {
+            case u'\\':
+                m_line += QStringLiteral("\\\\");
+                break;
+            case u'\t':
+                m_line += QStringLiteral("\\t");
+                break;
+            case u'\n':
+                m_line += QStringLiteral("\\n");
+                break;
+            case u'\r':
+                m_line += QStringLiteral("\\r");
+                break;
+            case u'\0':
+                break; // a server's text holds no NUL
+            default:
+                m_line += c;
+            }
+        }
+    }
+
+    void savepoint(const QString &statement, qint64 row)
+    {
+        QString err;
+        if (!Sql::exec(m_dm, statement, &err))
+            throw RowRefusedError(err, row);
+    }
+
+    TDm &m_dm;
+    QString m_statement;
+    PreparedRows m_oneByOne;
+    QString m_line;
+    QByteArray m_data;
+    QList<QVariantList> m_waiting;
+    qint64 m_firstWaiting = 0;
 };
 
 // The values bound as QSQLITE binds them, without its per-value lookups.
@@ -69,7 +202,9 @@ public:
         , m_db(db)
         , m_columns(int(columns.size()))
     {
-        const QString statement = insertStatement(dm, table, columns, QStringList(columns.size(), QStringLiteral("?")));
+        const QString statement = QStringLiteral("insert into ") + table + QLatin1Char('(')
+            + quotedNames(dm, columns).join(QLatin1Char(',')) + QStringLiteral(") values(")
+            + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
         const int prepared
             = sqlite3_prepare16_v2(m_db, statement.utf16(), int(statement.size() * 2), &m_statement, nullptr);
         if (prepared != SQLITE_OK) {
@@ -82,15 +217,15 @@ public:
 
     ~SqliteRows() override { sqlite3_finalize(m_statement); }
 
-    void insert(const QVariantList &row) override
+    void insert(const QVariantList &values, qint64 row) override
     {
         static const QVariant none;
         for (int i = 0; i < m_columns; ++i) {
-            const int bound = bind(i + 1, i < row.size() ? row.at(i) : none);
+            const int bound = bind(i + 1, i < values.size() ? values.at(i) : none);
             if (bound != SQLITE_OK) {
                 sqlite3_clear_bindings(m_statement);
-                throw StoreError(
-                    m_dm.failureText(SqliteError(m_db, bound, QStringLiteral("Unable to bind parameters"))));
+                throw RowRefusedError(
+                    m_dm.failureText(SqliteError(m_db, bound, QStringLiteral("Unable to bind parameters"))), row);
             }
         }
         const int stepped = sqlite3_step(m_statement);
@@ -98,7 +233,8 @@ public:
         const int reset = sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
         if (stepped != SQLITE_DONE)
-            throw StoreError(m_dm.failureText(SqliteError(m_db, reset, QStringLiteral("Unable to fetch row"))));
+            throw RowRefusedError(
+                m_dm.failureText(SqliteError(m_db, reset, QStringLiteral("Unable to fetch row"))), row);
     }
 
 private:
@@ -146,7 +282,9 @@ private:
 
 ItemRowInsert::ItemRowInsert(TDm &dm, const QString &table, const QStringList &columns)
 {
-    if (sqlite3 *db = SqliteHandle(dm))
+    if (dm.Adc().driverName() == u"QPSQL")
+        m_rows = std::make_unique<CopyRows>(dm, table, columns);
+    else if (sqlite3 *db = SqliteHandle(dm))
         m_rows = std::make_unique<SqliteRows>(dm, db, table, columns);
     else
         m_rows = std::make_unique<PreparedRows>(dm, table, columns);
@@ -156,7 +294,7 @@ ItemRowInsert::~ItemRowInsert() = default;
 
 void ItemRowInsert::insert(const QVariantList &row)
 {
-    m_rows->insert(row);
+    m_rows->insert(row, m_inserted++);
 }
 
 void ItemRowInsert::flush()

@@ -1,5 +1,7 @@
 #include "core/store/ShopFormat.h"
 
+#include "core/store/SqlDialect.h"
+
 #include <algorithm>
 
 namespace shopcsv {
@@ -66,9 +68,9 @@ constexpr char16_t paipaiGrid[] = u"选择:50,id:25,商品名称:400,出售方�
                                   u"产品ID,商家编码,尺码对照表,版本,pID:50,bID:50,cID:50";
 
 // The formats in code order, then the description of the codes above Youa.
-const QList<ShopFormatSpec> &specs()
+const QList<ShopFormatInfo> &formatTable()
 {
-    static const QList<ShopFormatSpec> table = {
+    static const QList<ShopFormatInfo> table = {
         { ShopFormat::Common, u"BaseData", u"bID", u"商品名称", CommonView, commonColumns, commonColumns, u"", u"", u"",
             u"", u"common", u"通用格式", 3, commonGrid, false, true },
         { ShopFormat::Taobao4, u"BabyData", u"ID", u"宝贝名称", TaobaoView, taobao4Columns, taobao4ExportColumns,
@@ -78,9 +80,9 @@ const QList<ShopFormatSpec> &specs()
         { ShopFormat::Paipai, u"PPData", u"pID", u"商品名称", PaipaiView, paipaiColumns, paipaiColumns, u"商品名称",
             u"7天免邮包退", u"“最新版本的拍拍助理”", u"paipai", u"paipai", u"拍拍助理格式", 2, paipaiGrid, true,
             false },
-        { ShopFormat::Youa, u"YaData", u"ID", u"宝贝名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
+        { ShopFormat::Youa, u"YAData", u"ID", u"宝贝名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
             -1, u"" },
-        { ShopFormat::Youa, u"YaData", u"bID", u"商品名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
+        { ShopFormat::Youa, u"YAData", u"bID", u"商品名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
             -1, u"" },
     };
     return table;
@@ -96,10 +98,10 @@ QStringList namesIn(QStringView columns)
 
 } // namespace
 
-const ShopFormatSpec &FormatSpec(ShopFormat format)
+const ShopFormatInfo &FormatInfo(ShopFormat format)
 {
     const int code = static_cast<int>(format);
-    return code >= 0 && code <= static_cast<int>(ShopFormat::Youa) ? specs().at(code) : specs().constLast();
+    return code >= 0 && code <= static_cast<int>(ShopFormat::Youa) ? formatTable().at(code) : formatTable().constLast();
 }
 
 const QList<ShopFormat> &ShopFormats()
@@ -111,23 +113,23 @@ const QList<ShopFormat> &ShopFormats()
 
 QString TableNameOfKind(ShopFormat format)
 {
-    return FormatSpec(format).table.toString();
+    return FormatInfo(format).table.toString();
 }
 
 QString KeyFieldOfKind(ShopFormat format)
 {
-    return FormatSpec(format).keyField.toString();
+    return FormatInfo(format).keyField.toString();
 }
 
 QString NameFieldOfKind(ShopFormat format)
 {
-    return FormatSpec(format).nameField.toString();
+    return FormatInfo(format).nameField.toString();
 }
 
 ShopFormat KindOfFormatIndex(int index)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (FormatSpec(format).listPosition == index && index >= 0)
+        if (FormatInfo(format).listPosition == index && index >= 0)
             return format;
     }
     return ShopFormat::Common;
@@ -135,16 +137,16 @@ ShopFormat KindOfFormatIndex(int index)
 
 int FormatIndexOfKind(ShopFormat format)
 {
-    return FormatSpec(format).listPosition;
+    return FormatInfo(format).listPosition;
 }
 
 QStringList FormatListLabels()
 {
     QStringList labels;
     for (int position = 0;; ++position) {
-        const auto listed = std::find_if(specs().cbegin(), specs().cend(),
-            [position](const ShopFormatSpec &spec) { return spec.listPosition == position; });
-        if (listed == specs().cend())
+        const auto listed = std::find_if(formatTable().cbegin(), formatTable().cend(),
+            [position](const ShopFormatInfo &info) { return info.listPosition == position; });
+        if (listed == formatTable().cend())
             return labels;
         labels << listed->label.toString();
     }
@@ -153,7 +155,7 @@ QStringList FormatListLabels()
 ShopFormat KindOfView(int viewType)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (FormatSpec(format).viewType == viewType && viewType != 0)
+        if (FormatInfo(format).viewType == viewType && viewType != 0)
             return format;
     }
     return ShopFormat::Youa;
@@ -162,7 +164,7 @@ ShopFormat KindOfView(int viewType)
 std::optional<ShopFormat> ImportFormatNamed(const QString &name)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (!name.isEmpty() && FormatSpec(format).importName == name)
+        if (!name.isEmpty() && FormatInfo(format).importName == name)
             return format;
     }
     return std::nullopt;
@@ -171,7 +173,7 @@ std::optional<ShopFormat> ImportFormatNamed(const QString &name)
 std::optional<ShopFormat> ExportFormatNamed(const QString &name)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (!name.isEmpty() && FormatSpec(format).exportName == name)
+        if (!name.isEmpty() && FormatInfo(format).exportName == name)
             return format;
     }
     return std::nullopt;
@@ -181,8 +183,8 @@ QStringList ImportFormatNames()
 {
     QStringList names;
     for (const ShopFormat format : ShopFormats()) {
-        if (!FormatSpec(format).importName.isEmpty())
-            names << FormatSpec(format).importName.toString();
+        if (!FormatInfo(format).importName.isEmpty())
+            names << FormatInfo(format).importName.toString();
     }
     return names;
 }
@@ -191,25 +193,25 @@ QStringList ExportFormatNames()
 {
     QStringList names;
     for (int position = 0; position < FormatListLabels().size(); ++position)
-        names << FormatSpec(KindOfFormatIndex(position)).exportName.toString();
+        names << FormatInfo(KindOfFormatIndex(position)).exportName.toString();
     return names;
 }
 
-QString SelectListOfKind(ShopFormat format, bool forExport)
+QString SelectListOfKind(ShopFormat format, bool forExport, const SqlDialect &dialect)
 {
     QStringList names = ColumnsOfKind(format, forExport);
-    // Jet's brackets: a name that starts with a digit is no plain identifier.
+    // A name that starts with a digit is no plain identifier.
     for (QString &name : names) {
         if (!name.isEmpty() && name.front().isDigit())
-            name = QLatin1Char('[') + name + QLatin1Char(']');
+            name = dialect.name(name);
     }
     return QStringLiteral("select ") + names.join(QLatin1Char(','));
 }
 
 QStringList ColumnsOfKind(ShopFormat format, bool forExport)
 {
-    const ShopFormatSpec &spec = FormatSpec(format);
-    return namesIn(forExport ? spec.exportColumns : spec.fileColumns);
+    const ShopFormatInfo &info = FormatInfo(format);
+    return namesIn(forExport ? info.exportColumns : info.fileColumns);
 }
 
 const QList<KeyCaption> &Taobao5KeyLine()

@@ -9,6 +9,8 @@
 
 namespace shopcsv {
 
+class SqlDialect;
+
 // The format code of the dialogs and the item-table operations. Values above
 // Youa may arrive from settings and behave as Youa unless a mapping says otherwise.
 enum class ShopFormat : int {
@@ -16,7 +18,7 @@ enum class ShopFormat : int {
     Taobao4 = 1, // BabyData
     Taobao5 = 2, // BabyNewData, the staging table of a Taobao 5 import or export
     Paipai = 3, // PPData
-    Youa = 4, // YaData
+    Youa = 4, // YAData
 };
 
 // The number stored in a category's tID: which grid view shows it.
@@ -32,7 +34,7 @@ enum ViewType : int {
 // caption line is told, and its names on the command line, in the export
 // dialog's list and in messages. Column lists are names joined by ",", in
 // file order; their types are the item table's (Schema).
-struct ShopFormatSpec
+struct ShopFormatInfo
 {
     ShopFormat format;
     QStringView table; // the item table, as the statements name it
@@ -58,7 +60,7 @@ struct ShopFormatSpec
 
 // The description of a format; a code above Youa gets the description of
 // such codes (the Youa table, the common key and title columns).
-const ShopFormatSpec &FormatSpec(ShopFormat format);
+const ShopFormatInfo &FormatInfo(ShopFormat format);
 // The formats that have a description of their own, in code order.
 const QList<ShopFormat> &ShopFormats();
 
@@ -86,8 +88,9 @@ std::optional<ShopFormat> ExportFormatNamed(const QString &name);
 QStringList ImportFormatNames();
 QStringList ExportFormatNames();
 
-// The start of the SELECT that lists the format's file columns in file order.
-QString SelectListOfKind(ShopFormat format, bool forExport);
+// The start of the SELECT that lists the format's file columns in file order,
+// names quoted as the engine needs them.
+QString SelectListOfKind(ShopFormat format, bool forExport, const SqlDialect &dialect);
 // The same columns as a list of names.
 QStringList ColumnsOfKind(ShopFormat format, bool forExport);
 

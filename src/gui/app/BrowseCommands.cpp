@@ -9,9 +9,11 @@
 
 namespace shopcsv {
 
-BrowseCommands::BrowseCommands(TMainFrm &window, ItemCommands &items)
+BrowseCommands::BrowseCommands(
+    TMainFrm &window, ItemCommands &items, std::function<void(const QString &error)> storeFailed)
     : m_window(window)
     , m_items(items)
+    , m_storeFailed(std::move(storeFailed))
 { }
 
 void BrowseCommands::BrowseAs(ShopFormat format, int viewType, GridLevel level)
@@ -20,11 +22,11 @@ void BrowseCommands::BrowseAs(ShopFormat format, int viewType, GridLevel level)
     if (!category)
         return;
     if (!CategoryHasItems(m_window.dm(), format, category->ID)) {
-        // A failed copy leaves its text in LastStoreError; the view is switched all the same.
+        // A failed copy is only noted; the view is switched all the same.
         try {
             CopyFromCommonTable(m_window.dm(), format, QString::number(category->ID));
         } catch (const StoreError &e) {
-            m_window.LastStoreError = e.message();
+            m_storeFailed(e.message());
         }
         m_items.RefreshCurrentItems();
     }

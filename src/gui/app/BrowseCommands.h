@@ -3,6 +3,8 @@
 #include "core/store/ShopFormat.h"
 #include "gui/app/ItemGrid.h"
 
+#include <functional>
+
 namespace shopcsv {
 
 class ItemCommands;
@@ -14,13 +16,15 @@ class TMainFrm;
 class BrowseCommands
 {
 public:
-    BrowseCommands(TMainFrm &window, ItemCommands &items);
+    // storeFailed receives the reason of a copy that failed.
+    BrowseCommands(TMainFrm &window, ItemCommands &items, std::function<void(const QString &error)> storeFailed);
 
     void BrowseAs(ShopFormat format, int viewType, GridLevel level);
 
 private:
     TMainFrm &m_window;
     ItemCommands &m_items;
+    std::function<void(const QString &error)> m_storeFailed;
 };
 
 } // namespace shopcsv

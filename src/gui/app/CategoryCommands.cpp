@@ -4,12 +4,12 @@
 #include "core/store/CategoryStore.h"
 #include "core/store/ItemListModel.h"
 #include "core/store/StoreError.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
 #include "gui/app/ItemCommands.h"
 #include "gui/app/TMainFrm.h"
 #include "gui/dialogs/TEditCatFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeWidget.h"
 
 namespace shopcsv {
 
@@ -67,7 +67,7 @@ void CategoryCommands::AddChild()
     CategoryTreeItem *selected = m_window.tvwCat()->selectedItem();
     if (!selected)
         return;
-    if (selected->depth() >= 2) {
+    if (selected->depth() >= MaxCategoryDepth) {
         m_window.prompts().information(
             &m_window, m_window.windowTitle(), QStringLiteral("很抱歉，只能添加两层子分类！"));
         return;

@@ -1,6 +1,6 @@
 #include "gui/app/CommandTable.h"
 
-#include "gui/app/WindowLook.h"
+#include "gui/widgets/WindowLook.h"
 
 #include <QAction>
 #include <QLabel>

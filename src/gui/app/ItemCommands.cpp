@@ -12,8 +12,9 @@
 
 namespace shopcsv {
 
-ItemCommands::ItemCommands(TMainFrm &window)
+ItemCommands::ItemCommands(TMainFrm &window, std::function<void(const QString &error)> storeFailed)
     : m_window(window)
+    , m_storeFailed(std::move(storeFailed))
 { }
 
 QString ItemCommands::SelectedItemIds() const
@@ -66,7 +67,7 @@ void ItemCommands::SetTicks(TickMode mode)
     try {
         SetCheckMarks(m_window.dm(), KindOfView(category->TypeID), ids, mode);
     } catch (const StoreError &e) {
-        m_window.LastStoreError = e.message();
+        m_storeFailed(e.message());
         return;
     }
     RefreshCurrentItems();
@@ -80,7 +81,7 @@ void ItemCommands::UntickCategory()
     try {
         ClearCheckMarks(m_window.dm(), QString::number(category->ID));
     } catch (const StoreError &e) {
-        m_window.LastStoreError = e.message();
+        m_storeFailed(e.message());
         return;
     }
     RefreshCurrentItems();
@@ -99,7 +100,7 @@ void ItemCommands::DeleteSelected()
     try {
         DeleteItems(m_window.dm(), KindOfView(category->TypeID), ids);
     } catch (const StoreError &e) {
-        m_window.LastStoreError = e.message();
+        m_storeFailed(e.message());
         return;
     }
     RefreshCurrentItems();

@@ -4,18 +4,20 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace shopcsv {
 
 class TMainFrm;
 
 // The commands on the items of the shown grid view: select all, tick,
 // untick and reverse the selected rows, untick the whole category, delete,
-// refresh. A store operation that fails leaves its text in LastStoreError and
-// the grid as it was.
+// refresh. A store operation that fails is told to storeFailed and leaves the
+// grid as it was.
 class ItemCommands
 {
 public:
-    explicit ItemCommands(TMainFrm &window);
+    ItemCommands(TMainFrm &window, std::function<void(const QString &error)> storeFailed);
 
     // The bIDs of the rows selected in the shown view, joined by ",". Read in
     // one pass over the list, so a selection of every row of a large category
@@ -35,6 +37,7 @@ public:
 
 private:
     TMainFrm &m_window;
+    std::function<void(const QString &error)> m_storeFailed;
 };
 
 } // namespace shopcsv

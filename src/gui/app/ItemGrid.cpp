@@ -6,7 +6,7 @@
 #include "gui/app/ItemFooter.h"
 #include "gui/app/ItemGridColumns.h"
 #include "gui/app/ItemTableView.h"
-#include "gui/app/WindowLook.h"
+#include "gui/widgets/WindowLook.h"
 
 #include <QVBoxLayout>
 

@@ -10,8 +10,6 @@
 #include "core/store/TDm.h"
 #include "gui/app/BrowseCommands.h"
 #include "gui/app/CategoryCommands.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
 #include "gui/app/CommandTable.h"
 #include "gui/app/DescriptionPreview.h"
 #include "gui/app/DialogLaunchers.h"
@@ -20,14 +18,15 @@
 #include "gui/app/ItemGrid.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TrayBalloon.h"
-#include "gui/app/WindowLook.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeWidget.h"
+#include "gui/widgets/WindowLook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,8 +57,10 @@ TMainFrm::TMainFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *p
         move(screen->availableGeometry().center() - rect().center());
     m_commands
         = std::make_unique<CommandTable>(*this, [this](const std::function<void()> &handler) { RunGuarded(handler); });
-    m_items = std::make_unique<ItemCommands>(*this);
-    m_browse = std::make_unique<BrowseCommands>(*this, *m_items);
+    // The item and browse commands report a failed store operation here; it is not shown.
+    const auto storeFailed = [this](const QString &error) { m_lastStoreError = error; };
+    m_items = std::make_unique<ItemCommands>(*this, storeFailed);
+    m_browse = std::make_unique<BrowseCommands>(*this, *m_items, storeFailed);
     m_categories = std::make_unique<CategoryCommands>(*this, *m_items);
     m_dialogs = std::make_unique<DialogLaunchers>(*this);
     buildLayout();
@@ -299,15 +300,23 @@ void TMainFrm::buildTrayIcon()
     });
 }
 
-bool TMainFrm::FormCreate()
+bool TMainFrm::FormCreate(const QString &store)
 {
     setWindowTitle(ComposeTitle());
     buildTrayIcon();
 
-    const StoreSetup store = BootstrapStore(m_dm, AppHome::databaseFile());
-    LastStoreError = store.message;
-    if (StopOnStoreError(store.ok))
-        return false;
+    if (store.isEmpty()) {
+        const StoreSetup setup = BootstrapStore(m_dm, AppHome::databaseFile());
+        m_lastStoreError = setup.message;
+        if (StopOnStoreError(setup.ok))
+            return false;
+    } else {
+        const StoreSetup setup = ConnectDatabase(
+            store, m_dm, [this](const QString &prompt) { return m_prompts.password(this, windowTitle(), prompt); });
+        m_lastStoreError = setup.ok ? QString() : ComposeFatalMessage(ConnectFailedText(), setup.message);
+        if (StopOnStoreError(setup.ok))
+            return false;
+    }
 
     if (StopOnSettingsError(m_settings.LoadSettings(AllGroups)))
         return false;
@@ -318,9 +327,9 @@ bool TMainFrm::FormCreate()
 
 bool TMainFrm::StopOnStoreError(bool ok)
 {
-    if (ok || LastStoreError.isEmpty())
+    if (ok || m_lastStoreError.isEmpty())
         return false;
-    if (m_prompts.askYesNo(this, windowTitle(), LastStoreError))
+    if (m_prompts.askYesNo(this, windowTitle(), m_lastStoreError))
         OpenSitePage(QStringLiteral("Grabwick/help/UnRegisterOLEDB.asp"));
     emit terminateRequested();
     return true;
@@ -340,9 +349,9 @@ bool TMainFrm::StopOnSettingsError(bool ok)
 void TMainFrm::LoadCategoryView()
 {
     try {
-        ReloadCategoryTree(m_dm, *m_tree, TreeReady);
+        ReloadCategoryTree(m_dm, *m_tree, m_treeReady);
         if (m_tree->topLevelItemCount() > 0) {
-            SelectCategoryById(m_dm.FirstRootCategoryID, *m_tree, TreeReady);
+            SelectCategoryById(m_dm.FirstRootCategoryID, *m_tree, m_treeReady);
             if (const TCategory *category = SelectedCategory())
                 OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
         } else {
@@ -366,15 +375,25 @@ void TMainFrm::closeItemLists()
 
 void TMainFrm::ConnectionLost()
 {
-    EmptyCategoryTree(*m_tree, TreeReady);
+    EmptyCategoryTree(*m_tree, m_treeReady);
     closeItemLists();
     m_preview->showFile(QString());
     updateFooterHints();
 }
 
+void TMainFrm::ShowImportedCategories(const QList<qint64> &categories)
+{
+    try {
+        ReloadCategoryTree(m_dm, *m_tree, m_treeReady);
+        SelectCategoryDeep(*m_tree, categories.value(0));
+    } catch (const StoreError &e) {
+        m_prompts.information(this, windowTitle(), QStringLiteral("打开界面数据失败，原因：") + e.message());
+    }
+}
+
 void TMainFrm::tvwCatChange()
 {
-    if (!TreeReady)
+    if (!m_treeReady)
         return;
     const TCategory *category = SelectedCategory();
     if (!category || m_tree->topLevelItemCount() == 0) {
@@ -433,7 +452,7 @@ void TMainFrm::MinimizeToTray()
 {
     // Without a notification area the icon never shows and nothing could bring
     // a hidden window back: minimise as usual instead.
-    if (!TrayAvailable || !TrayAvailable()) {
+    if (!trayAvailable()) {
         showMinimized();
         return;
     }
@@ -476,8 +495,7 @@ void TMainFrm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Once the tray icon is on, minimising by any means hides to the tray.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible() && TrayAvailable
-        && TrayAvailable())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible() && trayAvailable())
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
 }
 

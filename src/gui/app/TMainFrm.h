@@ -46,11 +46,8 @@ public:
 
     // The creation handler: title, tray icon, database bootstrap, settings load
     // and the category view. False when start-up must end without showing the window.
-    bool FormCreate();
-
-    // Fatal stop of start-up when a store operation failed with an error text.
-    bool StopOnStoreError(bool ok);
-    bool StopOnSettingsError(bool ok);
+    // store, when given, is a connection text opened instead of Data2.mdb for this run.
+    bool FormCreate(const QString &store = QString());
 
     // Rebuilds the tree, selects the first top-level category and opens its
     // items. A failure is shown; the window stays usable.
@@ -59,6 +56,9 @@ public:
     // The connection closed under the window (a failed reconnect): its tree
     // and lists belonged to it and are emptied.
     void ConnectionLost();
+    // An import filled these categories: the tree is read again and the first
+    // of them selected. A failure is shown; the window stays usable.
+    void ShowImportedCategories(const QList<qint64> &categories);
 
     void MinimizeToTray();
     void RestoreFromTray();
@@ -96,13 +96,11 @@ public:
     // The middle panel's text: "启动时间：" and the time, the same on every desktop.
     static QString StartTimeText(const QDateTime &time);
 
-    // Whether the desktop has a notification area for the tray icon.
-    std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-
-    // Receives the error text of every store operation that reports one.
-    QString LastStoreError;
-    // False while the category tree is rebuilt or emptied.
-    bool TreeReady = true;
+    // How the window learns whether the desktop has a notification area for
+    // the tray icon (the system's answer unless set).
+    void setTrayAvailable(std::function<bool()> available) { m_trayAvailable = std::move(available); }
+    // The error text of the last store operation that reported one.
+    const QString &lastStoreError() const { return m_lastStoreError; }
 
 signals:
     // Start-up failed or the tray menu asked to end the program.
@@ -115,6 +113,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Fatal stop of start-up when a store operation failed with an error text.
+    bool StopOnStoreError(bool ok);
+    bool StopOnSettingsError(bool ok);
+    bool trayAvailable() const { return m_trayAvailable && m_trayAvailable(); }
+
     void buildLayout();
     void closeItemLists();
     void buildStatusBar();
@@ -140,6 +143,10 @@ private:
     QLabel *m_statusStart = nullptr;
     QLabel *m_statusRight = nullptr;
     bool m_startShown = false;
+    std::function<bool()> m_trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    QString m_lastStoreError;
+    // False while the category tree is rebuilt or emptied.
+    bool m_treeReady = true;
 
     CategoryTreeWidget *m_tree = nullptr;
     ItemGrid *m_grid = nullptr;

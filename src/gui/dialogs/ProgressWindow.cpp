@@ -1,6 +1,6 @@
 #include "gui/dialogs/ProgressWindow.h"
 
-#include "gui/dialogs/DialogLook.h"
+#include "gui/widgets/DialogLook.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>

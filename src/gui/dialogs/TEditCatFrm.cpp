@@ -1,7 +1,7 @@
 #include "gui/dialogs/TEditCatFrm.h"
 
-#include "gui/dialogs/DialogLook.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/DialogLook.h"
 #include "ui_TEditCatFrm.h"
 
 namespace shopcsv {

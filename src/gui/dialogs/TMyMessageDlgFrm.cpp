@@ -1,6 +1,6 @@
 #include "gui/dialogs/TMyMessageDlgFrm.h"
 
-#include "gui/dialogs/DialogLook.h"
+#include "gui/widgets/DialogLook.h"
 #include "ui_TMyMessageDlgFrm.h"
 
 #include <QGuiApplication>

@@ -12,16 +12,15 @@
 #include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
-#include "gui/app/TMainFrm.h"
-#include "gui/dialogs/ComboCategorySink.h"
-#include "gui/dialogs/DialogLook.h"
-#include "gui/dialogs/JobGridModel.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/TMulProgressFrm.h"
 #include "gui/dialogs/TProgressFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeWidget.h"
+#include "gui/widgets/ComboCategorySink.h"
+#include "gui/widgets/DialogLook.h"
+#include "gui/widgets/JobGridModel.h"
 #include "ui_TExportDataFrm.h"
 
 #include <QDateTime>
@@ -160,6 +159,9 @@ TExportDataFrm::TExportDataFrm(
 {
     ui->setupUi(this);
     setFont(DialogFont());
+    // The formats in the order of the format table's list.
+    for (QComboBox *formats : { ui->cbbExFile_Type, ui->cbbExDir_Type })
+        formats->addItems(FormatListLabels());
 
     // Enter in a field starts nothing: every command is a click.
     for (QPushButton *button : findChildren<QPushButton *>())
@@ -207,14 +209,6 @@ TExportDataFrm::TExportDataFrm(
 }
 
 TExportDataFrm::~TExportDataFrm() = default;
-
-QDialog *TExportDataFrm::Create(TMainFrm &window)
-{
-    std::optional<qint64> selected;
-    if (const TCategory *category = window.SelectedCategory())
-        selected = category->ID;
-    return new TExportDataFrm(window.dm(), window.settings(), window.prompts(), selected, &window);
-}
 
 void TExportDataFrm::FormCreate()
 {
@@ -369,8 +363,8 @@ void TExportDataFrm::StoreSettings()
 
 void TExportDataFrm::UpdateDependentControls()
 {
-    const ShopFormatSpec &fileFormat = FormatSpec(KindOfFormatIndex(ui->cbbExFile_Type->currentIndex()));
-    const ShopFormatSpec &folderFormat = FormatSpec(KindOfFormatIndex(ui->cbbExDir_Type->currentIndex()));
+    const ShopFormatInfo &fileFormat = FormatInfo(KindOfFormatIndex(ui->cbbExFile_Type->currentIndex()));
+    const ShopFormatInfo &folderFormat = FormatInfo(KindOfFormatIndex(ui->cbbExDir_Type->currentIndex()));
     ui->chkExFile_DescDefine->setEnabled(fileFormat.offersDescriptionFiles);
     ui->chkExDir_DescDefine->setEnabled(folderFormat.offersDescriptionFiles);
 
@@ -510,38 +504,14 @@ void TExportDataFrm::ExportSingle()
         return;
     }
 
-    SingleExportRequest request;
-    request.filePath = ui->btnExFile->text();
-    request.format = KindOfFormatIndex(ui->cbbExFile_Type->currentIndex());
-    request.categoryId = category->ID;
-    // The list's second entry is "勾选的数据".
-    request.range
-        = ui->cbbExFile_Range->currentIndex() == int(ItemRange::Checked) ? ItemRange::Checked : ItemRange::All;
-    request.descriptionFiles = ui->chkExFile_DescDefine->isChecked();
-    request.exportPictures = ui->chkExFile_ImageCheck->isChecked();
-    request.pictureFolder = ui->cbbExFile_ImageDir->currentIndex() == int(SinglePictureFolder::Images)
-        ? SinglePictureFolder::Images
-        : SinglePictureFolder::NamedLikeFile;
-
     SingleExportResult result;
     {
         RunLock lock([this](bool running) { setRunning(running); });
         TProgressFrm progress(this);
         progress.setWindowTitle(ProgressCaption(TransferDirection::Export));
         ShowingSink sink(progress, progress.sink());
-        // "是" replaces the file once the new one is complete; "否" appends to it.
-        const auto askExisting = [this](const ExistingFile &) {
-            switch (m_prompts.ask(this, windowTitle(), ExistingSingleFileQuestion(),
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, UserPrompts::Icon::Information)) {
-            case QMessageBox::Yes:
-                return ExistingFileChoice::Overwrite;
-            case QMessageBox::No:
-                return ExistingFileChoice::Merge;
-            default:
-                return ExistingFileChoice::Cancel;
-            }
-        };
-        result = ExportSingleCategory(m_dm, request, askExisting, &sink);
+        result = ExportSingleCategory(
+            m_dm, singleRequest(category->ID), [this](const ExistingFile &) { return askExistingSingleFile(); }, &sink);
         progress.close();
     }
     switch (result.outcome) {
@@ -553,6 +523,37 @@ void TExportDataFrm::ExportSingle()
         break;
     case SingleExportOutcome::Cancelled:
         break;
+    }
+}
+
+SingleExportRequest TExportDataFrm::singleRequest(qint64 categoryId) const
+{
+    SingleExportRequest request;
+    request.filePath = ui->btnExFile->text();
+    request.format = KindOfFormatIndex(ui->cbbExFile_Type->currentIndex());
+    request.categoryId = categoryId;
+    // The list's second entry is "勾选的数据".
+    request.range
+        = ui->cbbExFile_Range->currentIndex() == int(ItemRange::Checked) ? ItemRange::Checked : ItemRange::All;
+    request.descriptionFiles = ui->chkExFile_DescDefine->isChecked();
+    request.exportPictures = ui->chkExFile_ImageCheck->isChecked();
+    request.pictureFolder = ui->cbbExFile_ImageDir->currentIndex() == int(SinglePictureFolder::Images)
+        ? SinglePictureFolder::Images
+        : SinglePictureFolder::NamedLikeFile;
+    return request;
+}
+
+ExistingFileChoice TExportDataFrm::askExistingSingleFile()
+{
+    // "是" replaces the file once the new one is complete; "否" appends to it.
+    switch (m_prompts.ask(this, windowTitle(), ExistingSingleFileQuestion(),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, UserPrompts::Icon::Information)) {
+    case QMessageBox::Yes:
+        return ExistingFileChoice::Overwrite;
+    case QMessageBox::No:
+        return ExistingFileChoice::Merge;
+    default:
+        return ExistingFileChoice::Cancel;
     }
 }
 
@@ -570,9 +571,7 @@ void TExportDataFrm::ExportMany()
         return;
     }
     if (empty) {
-        m_prompts.information(this, windowTitle(),
-            QStringLiteral(
-                "当前没有CSV文件可导出，请先按上面的步骤操作，点击“查询导出文件”之后，表格里面有记录才可以导出！"));
+        m_prompts.information(this, windowTitle(), NoExportJobsMessage());
         return;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/export/SingleExport.h"
 #include "core/store/CategoryStore.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@ namespace shopcsv {
 class JobGridModel;
 class Settings;
 class TDm;
-class TMainFrm;
 class UserPrompts;
 
 namespace Ui {
@@ -34,9 +34,6 @@ public:
     TExportDataFrm(TDm &dm, Settings &settings, UserPrompts &prompts, std::optional<qint64> selectedCategory,
         QWidget *parent = nullptr);
     ~TExportDataFrm() override;
-
-    // The maker the main window's launcher calls.
-    static QDialog *Create(TMainFrm &window);
 
     // The list "需要导出的分类", top to bottom.
     QList<TCategory> ExportCategories() const;
@@ -63,6 +60,10 @@ private:
     void cxButton4Click(); // empties it
     void cxButton1Click(); // exports
     void ExportSingle();
+    // The first page's choices.
+    SingleExportRequest singleRequest(qint64 categoryId) const;
+    // The yes/no/cancel question about the file that exists.
+    ExistingFileChoice askExistingSingleFile();
     void ExportMany();
     void askToOpenFolder(const QString &file);
     // Keeps the user's input away from the dialog while a run pumps events.

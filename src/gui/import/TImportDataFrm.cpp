@@ -9,17 +9,14 @@
 #include "core/store/JobLists.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
-#include "gui/app/CategoryTreeRoutines.h"
-#include "gui/app/CategoryTreeWidget.h"
-#include "gui/app/TMainFrm.h"
-#include "gui/dialogs/ComboCategorySink.h"
-#include "gui/dialogs/DialogLook.h"
-#include "gui/dialogs/JobGridFilter.h"
-#include "gui/dialogs/JobGridModel.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/TMulProgressFrm.h"
 #include "gui/dialogs/TProgressFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+#include "gui/widgets/ComboCategorySink.h"
+#include "gui/widgets/DialogLook.h"
+#include "gui/widgets/JobGridFilter.h"
+#include "gui/widgets/JobGridModel.h"
 #include "ui_TImportDataFrm.h"
 
 #include <QApplication>
@@ -92,12 +89,11 @@ constexpr GridColumn gridColumns[] = {
 
 } // namespace
 
-TImportDataFrm::TImportDataFrm(TMainFrm &window)
-    : QDialog(&window)
-    , m_window(window)
-    , m_dm(window.dm())
-    , m_settings(window.settings())
-    , m_prompts(window.prompts())
+TImportDataFrm::TImportDataFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_settings(settings)
+    , m_prompts(prompts)
     , ui(std::make_unique<Ui::TImportDataFrm>())
 {
     ui->setupUi(this);
@@ -339,7 +335,8 @@ bool TImportDataFrm::checkSingleFile()
         focus = ui->btnImFile_ImageDir;
         break;
     }
-    const QString caption = check == ImportCheck::NoCategoryChosen ? windowTitle() : m_window.windowTitle();
+    // The file's own checks speak in the program's name.
+    const QString caption = check == ImportCheck::NoCategoryChosen ? windowTitle() : ComposeTitle();
     m_prompts.information(this, caption, ImportCheckMessage(check));
     if (focus)
         focus->setFocus();
@@ -396,16 +393,11 @@ void TImportDataFrm::cxButton1Click()
         showFailure(QStringLiteral("导入失败，原因："), outcome.message);
         return;
     }
-    const qint64 selected = outcome.categories.contains(m_categoryId) ? m_categoryId : outcome.categories.value(0);
-
-    CategoryTreeWidget &tree = *m_window.tvwCat();
-    try {
-        ReloadCategoryTree(m_dm, tree, m_window.TreeReady);
-        SelectCategoryDeep(tree, selected);
-    } catch (const StoreError &e) {
-        m_prompts.information(
-            &m_window, m_window.windowTitle(), QStringLiteral("打开界面数据失败，原因：") + e.message());
-    }
+    // The category of this session's scan is the one to select, when the import filled it.
+    QList<qint64> categories = outcome.categories;
+    if (const qsizetype scanned = categories.indexOf(m_categoryId); scanned > 0)
+        categories.move(scanned, 0);
+    emit imported(categories);
     m_prompts.information(this, windowTitle(), QStringLiteral("导入成功！"));
     accept();
 }

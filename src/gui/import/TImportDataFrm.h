@@ -15,7 +15,6 @@ namespace shopcsv {
 class JobGridModel;
 class Settings;
 class TDm;
-class TMainFrm;
 class UserPrompts;
 
 namespace Ui {
@@ -24,8 +23,9 @@ class TImportDataFrm;
 
 // The import dialog: one shop CSV file into a new or an existing category, or
 // a folder tree scanned into the job list (ImFile, editable in the grid) and
-// imported file by file, each into a category that mirrors the tree. After a
-// successful import the new categories are shown in the main window's tree.
+// imported file by file, each into a category that mirrors the tree. A
+// successful import tells which categories it filled (imported), so that the
+// window shows them.
 class TImportDataFrm : public QDialog
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ class TImportDataFrm : public QDialog
     // A Taobao 4 import may turn it into Taobao 5; the final steps turn it back.
     Q_PROPERTY(int Format READ formatCode WRITE setFormatCode)
 public:
-    explicit TImportDataFrm(TMainFrm &window);
+    TImportDataFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *parent = nullptr);
     ~TImportDataFrm() override;
 
     ShopFormat format() const { return m_format; }
@@ -44,6 +44,11 @@ public:
 
     // Closing stores the settings; it is refused while an import runs.
     void done(int result) override;
+
+signals:
+    // An import succeeded: the categories it filled and made visible, the one
+    // to select first. Emitted before the dialog says so and closes.
+    void imported(const QList<qint64> &categories);
 
 private:
     void FormCreate();
@@ -74,7 +79,6 @@ private:
     // The id of the chosen entry of a category combo, 0 for none.
     static qint64 chosenCategory(const QComboBox &combo);
 
-    TMainFrm &m_window;
     TDm &m_dm;
     Settings &m_settings;
     UserPrompts &m_prompts;

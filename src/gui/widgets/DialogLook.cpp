@@ -1,4 +1,4 @@
-#include "gui/dialogs/DialogLook.h"
+#include "gui/widgets/DialogLook.h"
 
 #include <QGuiApplication>
 #include <QScreen>

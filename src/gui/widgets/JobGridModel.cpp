@@ -1,4 +1,4 @@
-#include "gui/dialogs/JobGridModel.h"
+#include "gui/widgets/JobGridModel.h"
 
 #include <QSqlTableModel>
 

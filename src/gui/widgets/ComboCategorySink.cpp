@@ -1,4 +1,4 @@
-#include "gui/dialogs/ComboCategorySink.h"
+#include "gui/widgets/ComboCategorySink.h"
 
 #include <QComboBox>
 

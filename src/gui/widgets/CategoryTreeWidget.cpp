@@ -1,6 +1,6 @@
-#include "gui/app/CategoryTreeWidget.h"
+#include "gui/widgets/CategoryTreeWidget.h"
 
-#include "gui/app/WindowLook.h"
+#include "gui/widgets/WindowLook.h"
 
 #include <QHeaderView>
 

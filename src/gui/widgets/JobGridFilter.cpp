@@ -1,4 +1,4 @@
-#include "gui/dialogs/JobGridFilter.h"
+#include "gui/widgets/JobGridFilter.h"
 
 #include <QActionGroup>
 #include <QMenu>

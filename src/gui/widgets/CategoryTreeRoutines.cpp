@@ -1,7 +1,7 @@
-#include "gui/app/CategoryTreeRoutines.h"
+#include "gui/widgets/CategoryTreeRoutines.h"
 
 #include "core/store/CategoryTree.h"
-#include "gui/app/CategoryTreeWidget.h"
+#include "gui/widgets/CategoryTreeWidget.h"
 
 #include <QTreeWidgetItemIterator>
 

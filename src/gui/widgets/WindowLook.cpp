@@ -1,7 +1,7 @@
-#include "gui/app/WindowLook.h"
+#include "gui/widgets/WindowLook.h"
 
 #include "core/store/CategoryTree.h"
-#include "gui/dialogs/DialogLook.h"
+#include "gui/widgets/DialogLook.h"
 
 #include <QApplication>
 #include <QPainter>
