@@ -7,6 +7,7 @@
 namespace shopcsv {
 
 class TDm;
+struct StoreAddress;
 
 // How a step of setting up the store ended. message: for the composed steps
 // the failing step's headline, the engine's text, advice and footer, as the
@@ -43,6 +44,11 @@ TableCheck CheckTables(TDm &dm, const QStringList &names);
 
 // Makes every table of names that the database lacks (DataType with its rows).
 StoreSetup CreateMissingTables(TDm &dm, const QStringList &names);
+
+// Connects dm (made for address.driver, on the thread that uses it) to the
+// database at address, set up as the first connection was: a second
+// connection for reading beside it. Makes nothing that is missing.
+StoreSetup OpenStoreAt(TDm &dm, const StoreAddress &address);
 
 // Creates Data2.mdb when missing, opens it and makes the missing tables;
 // stops at the first failing step. The window and the command line both

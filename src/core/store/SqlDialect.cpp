@@ -222,6 +222,27 @@ QString SqlDialect::equalsIgnoringCase(const QString &column, const QString &lit
     return QStringLiteral("lower(") + column + QStringLiteral(") = lower(") + literal + QLatin1Char(')');
 }
 
+QString SqlDialect::containsIgnoringCase(const QString &column) const
+{
+    // lower() on both sides: SQLite's like ignores the case of Latin letters,
+    // PostgreSQL's does not.
+    return QStringLiteral("lower(") + column + QStringLiteral(") like lower(?) escape '!'");
+}
+
+QString SqlDialect::ContainsPattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    pattern += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern += QLatin1Char('!');
+        pattern += c;
+    }
+    pattern += QLatin1Char('%');
+    return pattern;
+}
+
 QString SqlDialect::isTrue(const QString &column) const
 {
     return QStringLiteral("(") + column + QStringLiteral(" <> 0)");
