@@ -75,7 +75,7 @@ void ItemFooter::setMissingPictures(qint64 items)
     m_missing->setText(items < 0 ? QString() : QStringLiteral("缺图: ") + QString::number(items));
     QPalette colours = palette();
     if (items > 0)
-        colours.setColor(QPalette::WindowText, MissingPictureText());
+        colours.setColor(m_missing->foregroundRole(), MissingPictureText());
     m_missing->setPalette(colours);
     placeLabels();
 }
@@ -93,8 +93,10 @@ void ItemFooter::placeLabels()
     place(m_caption, m_view->columnOf(QStringLiteral("选择")));
     place(m_count, m_view->columnOf(m_nameField));
     // The missing pictures, then the note, run from after the count to the end of the line.
-    int start = m_count->isVisible() ? m_count->x() + m_count->fontMetrics().horizontalAdvance(m_count->text()) + 16
-                                     : m_caption->geometry().right() + 16;
+    // Not before the line's start when the columns are scrolled out of sight.
+    int start = std::max(4,
+        m_count->isVisible() ? m_count->x() + m_count->fontMetrics().horizontalAdvance(m_count->text()) + 16
+                             : m_caption->geometry().right() + 16);
     m_missing->setVisible(!m_missing->text().isEmpty());
     if (m_missing->isVisibleTo(this)) {
         const int width = m_missing->fontMetrics().horizontalAdvance(m_missing->text()) + 4;
