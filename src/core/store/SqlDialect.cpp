@@ -56,6 +56,13 @@ public:
 
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
+    // SQLite's like compares Latin letters without case already; lower() on
+    // every row would double the cost of a filter.
+    QString containsIgnoringCase(const QString &column) const override
+    {
+        return column + QStringLiteral(" like ? escape '!'");
+    }
+
     QString lockWait(int milliseconds) const override
     {
         return QStringLiteral("PRAGMA busy_timeout=") + QString::number(milliseconds);
@@ -224,8 +231,7 @@ QString SqlDialect::equalsIgnoringCase(const QString &column, const QString &lit
 
 QString SqlDialect::containsIgnoringCase(const QString &column) const
 {
-    // lower() on both sides: SQLite's like ignores the case of Latin letters,
-    // PostgreSQL's does not.
+    // lower() on both sides: an engine's like may compare with case (PostgreSQL's does).
     return QStringLiteral("lower(") + column + QStringLiteral(") like lower(?) escape '!'");
 }
 
