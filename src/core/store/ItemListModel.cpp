@@ -111,12 +111,24 @@ void ItemListModel::runStatement(bool countCategory)
                                  .toLongLong();
         }
         if (isFiltered()) {
-            auto count = Sql::query(m_dm);
-            count.prepare(QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where ") + condition());
-            bindFilter(count);
-            if (!count.exec() || !count.next())
-                throw StoreError(TDm::errorText(count.lastError()));
-            m_totalRows = count.value(0).toLongLong();
+            // The first page is read anyway; when it is not full it is the
+            // whole list, and a narrow filter costs one pass, not two.
+            Page first;
+            QString err;
+            if (!readPage(0, &first, &err))
+                throw StoreError(err);
+            if (first.size() < PageSize) {
+                m_totalRows = first.size();
+            } else {
+                auto count = Sql::query(m_dm);
+                count.prepare(
+                    QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where ") + condition());
+                bindFilter(count);
+                if (!count.exec() || !count.next())
+                    throw StoreError(TDm::errorText(count.lastError()));
+                m_totalRows = count.value(0).toLongLong();
+            }
+            keepPage(0, std::move(first));
         } else {
             m_totalRows = m_categoryRows;
         }
@@ -135,6 +147,37 @@ void ItemListModel::runStatement(bool countCategory)
         emit categoryRowsRead();
 }
 
+bool ItemListModel::readPage(int pageNumber, Page *page, QString *err) const
+{
+    auto query = Sql::query(m_dm);
+    query.prepare(statement() + QStringLiteral(" limit ") + QString::number(PageSize) + QStringLiteral(" offset ")
+        + QString::number(qint64(pageNumber) * PageSize));
+    bindFilter(query);
+    if (!query.exec()) {
+        if (err)
+            *err = TDm::errorText(query.lastError());
+        return false;
+    }
+    page->reserve(PageSize);
+    const int columns = m_record.count();
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values.append(query.value(c));
+        page->append(std::move(values));
+    }
+    return true;
+}
+
+QHash<int, ItemListModel::Page>::iterator ItemListModel::keepPage(int pageNumber, Page page) const
+{
+    if (m_pageUse.size() >= PagesKept)
+        m_pages.remove(m_pageUse.takeFirst());
+    m_pageUse.append(pageNumber);
+    return m_pages.insert(pageNumber, std::move(page));
+}
+
 const QVariantList *ItemListModel::rowValues(int row) const
 {
     if (row < 0 || row >= m_totalRows)
@@ -142,26 +185,10 @@ const QVariantList *ItemListModel::rowValues(int row) const
     const int pageNumber = row / PageSize;
     auto found = m_pages.find(pageNumber);
     if (found == m_pages.end()) {
-        auto query = Sql::query(m_dm);
-        query.prepare(statement() + QStringLiteral(" limit ") + QString::number(PageSize) + QStringLiteral(" offset ")
-            + QString::number(qint64(pageNumber) * PageSize));
-        bindFilter(query);
-        if (!query.exec())
-            return nullptr;
         Page page;
-        page.reserve(PageSize);
-        const int columns = m_record.count();
-        while (query.next()) {
-            QVariantList values;
-            values.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                values.append(query.value(c));
-            page.append(std::move(values));
-        }
-        if (m_pageUse.size() >= PagesKept)
-            m_pages.remove(m_pageUse.takeFirst());
-        found = m_pages.insert(pageNumber, std::move(page));
-        m_pageUse.append(pageNumber);
+        if (!readPage(pageNumber, &page, nullptr))
+            return nullptr;
+        found = keepPage(pageNumber, std::move(page));
     } else if (m_pageUse.constLast() != pageNumber) {
         m_pageUse.removeOne(pageNumber);
         m_pageUse.append(pageNumber);

@@ -92,6 +92,11 @@ private:
     template<typename Query> void bindFilter(Query &query) const;
     bool isCheckColumn(int column) const { return column == m_checkColumn; }
     const QVariantList *rowValues(int row) const;
+    // Reads one page of the list; false (with the engine's message in *err
+    // when given) when the statement fails.
+    bool readPage(int pageNumber, Page *page, QString *err) const;
+    // Keeps a page read, dropping the one used longest ago when too many are kept.
+    QHash<int, Page>::iterator keepPage(int pageNumber, Page page) const;
     QString orderClause() const;
 
     TDm &m_dm;

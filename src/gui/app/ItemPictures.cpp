@@ -7,6 +7,10 @@
 
 #include <exception>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 namespace shopcsv {
 
 namespace {
@@ -60,6 +64,11 @@ void ItemPictures::countMissing(const StoreAddress &address, ShopFormat format, 
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     const int generation = ++m_generation;
     m_counter.start([this, address, format, category, tag, generation, cancel = m_cancel, folder = m_folder] {
+#ifdef Q_OS_LINUX
+        // Behind the interface thread when both want the same core: the grid
+        // scrolls smoothly while the count runs. A Linux thread has a nice value of its own.
+        setpriority(PRIO_PROCESS, 0, 10);
+#endif
         qint64 items = -1;
         try {
             // A connection of this thread's own: the window's belongs to its thread.
