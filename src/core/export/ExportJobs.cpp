@@ -111,7 +111,7 @@ ExportJobListOutcome BuildExportJobs(TDm &dm, const QList<TCategory> &listed, co
     trimmed.suffix = options.suffix.trimmed();
     trimmed.givenFolder = options.givenFolder.trimmed();
     // The program of such a format finds its pictures nowhere else.
-    if (FormatSpec(options.format).picturesNamedLikeFile)
+    if (FormatInfo(options.format).picturesNamedLikeFile)
         trimmed.pictureMode = PictureFolderMode::Same;
     // An empty folder would put the files into the working folder.
     if (trimmed.exportFolder.isEmpty())

@@ -62,7 +62,7 @@ SingleExportResult ExportSingleCategory(TDm &dm, const SingleExportRequest &requ
     }
 
     if (request.exportPictures) {
-        const bool namedLikeFile = FormatSpec(request.format).picturesNamedLikeFile
+        const bool namedLikeFile = FormatInfo(request.format).picturesNamedLikeFile
             || request.pictureFolder == SinglePictureFolder::NamedLikeFile;
         file.targetFolder = namedLikeFile ? FolderNamedLikeFile(result.filePath)
                                           : JoinPath(ParentFolderOf(result.filePath), QStringLiteral("images"));

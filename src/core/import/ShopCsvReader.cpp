@@ -57,7 +57,7 @@ bool isUnmarkedUtf8(QByteArrayView start)
     if (text.contains(u"version"))
         return true;
     for (const ShopFormat format : ShopFormats()) {
-        const QStringView marker = FormatSpec(format).captionMarker;
+        const QStringView marker = FormatInfo(format).captionMarker;
         if (!marker.isEmpty() && text.contains(marker))
             return true;
     }
@@ -134,7 +134,7 @@ QString ShopCsvReader::rowFailureMessage(const QString &path, qint64 recordsStar
 
 QString ShopCsvReader::programNameOf(ShopFormat format)
 {
-    return FormatSpec(format).programName.toString();
+    return FormatInfo(format).programName.toString();
 }
 
 std::optional<ShopFormat> DetectShopFormat(QIODevice &device)
@@ -158,10 +158,10 @@ std::optional<ShopFormat> ShopCsvReader::detectFormat(QIODevice &device)
     std::optional<ShopFormat> found;
     qsizetype foundAt = text.size();
     for (const ShopFormat format : ShopFormats()) {
-        const ShopFormatSpec &spec = FormatSpec(format);
-        if (spec.importName.isEmpty() || spec.captionMarker.isEmpty())
+        const ShopFormatInfo &info = FormatInfo(format);
+        if (info.importName.isEmpty() || info.captionMarker.isEmpty())
             continue;
-        const qsizetype at = text.indexOf(spec.captionMarker);
+        const qsizetype at = text.indexOf(info.captionMarker);
         if (at >= 0 && at < foundAt) {
             found = format;
             foundAt = at;
@@ -361,17 +361,17 @@ bool ShopCsvReader::readTaobaoCaptions(HeaderLines &lines, QString &caption, QSt
         m_format = ShopFormat::Taobao5;
         const QString keys = lines.take();
         caption = lines.take();
-        if (!caption.contains(FormatSpec(m_format).captionMarker) && isTaobao5KeyLine(keys))
+        if (!caption.contains(FormatInfo(m_format).captionMarker) && isTaobao5KeyLine(keys))
             caption = captionsOfKeys(keys);
     } else {
         m_lacksLightning = !caption.contains(u"闪电发货");
     }
-    if (!caption.contains(FormatSpec(m_format).captionMarker)) {
+    if (!caption.contains(FormatInfo(m_format).captionMarker)) {
         fail(notTaobaoMessage(m_path), error);
         return false;
     }
     if (m_format == ShopFormat::Taobao5) {
-        const QStringView stopCaption = FormatSpec(m_format).stopCaption;
+        const QStringView stopCaption = FormatInfo(m_format).stopCaption;
         const qsizetype stop = caption.indexOf(stopCaption);
         if (stop >= 0) {
             caption.truncate(stop);
@@ -384,11 +384,11 @@ bool ShopCsvReader::readTaobaoCaptions(HeaderLines &lines, QString &caption, QSt
 
 bool ShopCsvReader::readPaipaiCaptions(QString &caption, QString *error)
 {
-    if (!caption.contains(FormatSpec(m_format).captionMarker)) {
+    if (!caption.contains(FormatInfo(m_format).captionMarker)) {
         fail(notPaipaiMessage(m_path), error);
         return false;
     }
-    const QStringView stopCaption = FormatSpec(m_format).stopCaption;
+    const QStringView stopCaption = FormatInfo(m_format).stopCaption;
     const qsizetype stop = caption.indexOf(stopCaption);
     if (stop >= 0)
         caption.truncate(stop);

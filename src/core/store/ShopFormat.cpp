@@ -69,9 +69,9 @@ constexpr char16_t mainPictures[] = u"图片1,图片2,图片3,图片4,图片5";
 constexpr char16_t paipaiPictures[] = u"图片,图片2,图片3,图片4,图片5";
 
 // The formats in code order, then the description of the codes above Youa.
-const QList<ShopFormatSpec> &specs()
+const QList<ShopFormatInfo> &formatTable()
 {
-    static const QList<ShopFormatSpec> table = {
+    static const QList<ShopFormatInfo> table = {
         { ShopFormat::Common, u"BaseData", u"bID", u"商品名称", CommonView, commonColumns, commonColumns, u"", u"", u"",
             u"", u"common", u"通用格式", 3, commonGrid, false, true, mainPictures },
         { ShopFormat::Taobao4, u"BabyData", u"ID", u"宝贝名称", TaobaoView, taobao4Columns, taobao4ExportColumns,
@@ -101,10 +101,10 @@ QStringList namesIn(QStringView columns)
 
 } // namespace
 
-const ShopFormatSpec &FormatSpec(ShopFormat format)
+const ShopFormatInfo &FormatInfo(ShopFormat format)
 {
     const int code = static_cast<int>(format);
-    return code >= 0 && code <= static_cast<int>(ShopFormat::Youa) ? specs().at(code) : specs().constLast();
+    return code >= 0 && code <= static_cast<int>(ShopFormat::Youa) ? formatTable().at(code) : formatTable().constLast();
 }
 
 const QList<ShopFormat> &ShopFormats()
@@ -116,17 +116,17 @@ const QList<ShopFormat> &ShopFormats()
 
 QString TableNameOfKind(ShopFormat format)
 {
-    return FormatSpec(format).table.toString();
+    return FormatInfo(format).table.toString();
 }
 
 QString KeyFieldOfKind(ShopFormat format)
 {
-    return FormatSpec(format).keyField.toString();
+    return FormatInfo(format).keyField.toString();
 }
 
 QString NameFieldOfKind(ShopFormat format)
 {
-    return FormatSpec(format).nameField.toString();
+    return FormatInfo(format).nameField.toString();
 }
 
 QStringList PictureColumnsOfKind(ShopFormat format)
@@ -138,7 +138,7 @@ QStringList PictureColumnsOfKind(ShopFormat format)
 ShopFormat KindOfFormatIndex(int index)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (FormatSpec(format).listPosition == index && index >= 0)
+        if (FormatInfo(format).listPosition == index && index >= 0)
             return format;
     }
     return ShopFormat::Common;
@@ -146,16 +146,16 @@ ShopFormat KindOfFormatIndex(int index)
 
 int FormatIndexOfKind(ShopFormat format)
 {
-    return FormatSpec(format).listPosition;
+    return FormatInfo(format).listPosition;
 }
 
 QStringList FormatListLabels()
 {
     QStringList labels;
     for (int position = 0;; ++position) {
-        const auto listed = std::find_if(specs().cbegin(), specs().cend(),
-            [position](const ShopFormatSpec &spec) { return spec.listPosition == position; });
-        if (listed == specs().cend())
+        const auto listed = std::find_if(formatTable().cbegin(), formatTable().cend(),
+            [position](const ShopFormatInfo &info) { return info.listPosition == position; });
+        if (listed == formatTable().cend())
             return labels;
         labels << listed->label.toString();
     }
@@ -164,7 +164,7 @@ QStringList FormatListLabels()
 ShopFormat KindOfView(int viewType)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (FormatSpec(format).viewType == viewType && viewType != 0)
+        if (FormatInfo(format).viewType == viewType && viewType != 0)
             return format;
     }
     return ShopFormat::Youa;
@@ -173,7 +173,7 @@ ShopFormat KindOfView(int viewType)
 std::optional<ShopFormat> ImportFormatNamed(const QString &name)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (!name.isEmpty() && FormatSpec(format).importName == name)
+        if (!name.isEmpty() && FormatInfo(format).importName == name)
             return format;
     }
     return std::nullopt;
@@ -182,7 +182,7 @@ std::optional<ShopFormat> ImportFormatNamed(const QString &name)
 std::optional<ShopFormat> ExportFormatNamed(const QString &name)
 {
     for (const ShopFormat format : ShopFormats()) {
-        if (!name.isEmpty() && FormatSpec(format).exportName == name)
+        if (!name.isEmpty() && FormatInfo(format).exportName == name)
             return format;
     }
     return std::nullopt;
@@ -192,8 +192,8 @@ QStringList ImportFormatNames()
 {
     QStringList names;
     for (const ShopFormat format : ShopFormats()) {
-        if (!FormatSpec(format).importName.isEmpty())
-            names << FormatSpec(format).importName.toString();
+        if (!FormatInfo(format).importName.isEmpty())
+            names << FormatInfo(format).importName.toString();
     }
     return names;
 }
@@ -202,7 +202,7 @@ QStringList ExportFormatNames()
 {
     QStringList names;
     for (int position = 0; position < FormatListLabels().size(); ++position)
-        names << FormatSpec(KindOfFormatIndex(position)).exportName.toString();
+        names << FormatInfo(KindOfFormatIndex(position)).exportName.toString();
     return names;
 }
 
@@ -219,8 +219,8 @@ QString SelectListOfKind(ShopFormat format, bool forExport)
 
 QStringList ColumnsOfKind(ShopFormat format, bool forExport)
 {
-    const ShopFormatSpec &spec = FormatSpec(format);
-    return namesIn(forExport ? spec.exportColumns : spec.fileColumns);
+    const ShopFormatInfo &info = FormatInfo(format);
+    return namesIn(forExport ? info.exportColumns : info.fileColumns);
 }
 
 const QList<KeyCaption> &Taobao5KeyLine()

@@ -32,7 +32,7 @@ enum ViewType : int {
 // caption line is told, and its names on the command line, in the export
 // dialog's list and in messages. Column lists are names joined by ",", in
 // file order; their types are the item table's (Schema).
-struct ShopFormatSpec
+struct ShopFormatInfo
 {
     ShopFormat format;
     QStringView table; // the item table, as the statements name it
@@ -63,7 +63,7 @@ struct ShopFormatSpec
 
 // The description of a format; a code above Youa gets the description of
 // such codes (the Youa table, the common key and title columns).
-const ShopFormatSpec &FormatSpec(ShopFormat format);
+const ShopFormatInfo &FormatInfo(ShopFormat format);
 // The formats that have a description of their own, in code order.
 const QList<ShopFormat> &ShopFormats();
 

@@ -30,7 +30,7 @@ QList<GridColumn> parseColumns(const QString &columnList)
 
 QList<GridColumn> GridColumnsOf(ShopFormat format)
 {
-    const QStringView columns = FormatSpec(format).gridColumns;
+    const QStringView columns = FormatInfo(format).gridColumns;
     return columns.isEmpty() ? QList<GridColumn>() : parseColumns(columns.toString());
 }
 

@@ -363,8 +363,8 @@ void TExportDataFrm::StoreSettings()
 
 void TExportDataFrm::UpdateDependentControls()
 {
-    const ShopFormatSpec &fileFormat = FormatSpec(KindOfFormatIndex(ui->cbbExFile_Type->currentIndex()));
-    const ShopFormatSpec &folderFormat = FormatSpec(KindOfFormatIndex(ui->cbbExDir_Type->currentIndex()));
+    const ShopFormatInfo &fileFormat = FormatInfo(KindOfFormatIndex(ui->cbbExFile_Type->currentIndex()));
+    const ShopFormatInfo &folderFormat = FormatInfo(KindOfFormatIndex(ui->cbbExDir_Type->currentIndex()));
     ui->chkExFile_DescDefine->setEnabled(fileFormat.offersDescriptionFiles);
     ui->chkExDir_DescDefine->setEnabled(folderFormat.offersDescriptionFiles);
 

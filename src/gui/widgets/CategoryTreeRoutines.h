@@ -9,9 +9,9 @@ namespace shopcsv {
 class CategoryTreeWidget;
 class TDm;
 
-// Rebuilding and searching the window's category tree. treeReady is the
-// window's TreeReady flag: false while the tree changes, so that its
-// selection handler opens no item lists meanwhile.
+// Rebuilding and searching a category tree (the window's, the export
+// dialog's). treeReady is its owner's flag: false while the tree changes, so
+// that the selection handler opens no item lists meanwhile.
 
 // Empties the tree, loads the visible categories and expands every node.
 // Throws StoreError; the flag is set again and the update bracket closed on every path.
