@@ -12,7 +12,7 @@ namespace shopcsv {
 void ReadItemPictureRows(
     TDm &dm, ShopFormat format, qint64 categoryId, const std::function<bool(const ItemPictureRow &)> &row)
 {
-    const ShopFormatSpec &spec = FormatSpec(format);
+    const ShopFormatInfo &spec = FormatInfo(format);
     const QStringList pictureColumns = PictureColumnsOfKind(format);
     if (pictureColumns.isEmpty())
         return;

@@ -131,7 +131,7 @@ QString NameFieldOfKind(ShopFormat format)
 
 QStringList PictureColumnsOfKind(ShopFormat format)
 {
-    const QStringView columns = FormatSpec(format).pictureColumns;
+    const QStringView columns = FormatInfo(format).pictureColumns;
     return columns.isEmpty() ? QStringList() : namesIn(columns);
 }
 

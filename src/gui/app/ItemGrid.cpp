@@ -74,7 +74,7 @@ void ItemGrid::showPictures(ItemPictures &pictures)
             if (column >= 0)
                 table->setItemDelegateForColumn(column, new PictureCellDelegate(pictures, format, false, table));
         }
-        const QString list = FormatSpec(format).pictureListColumn.toString();
+        const QString list = FormatInfo(format).pictureListColumn.toString();
         if (const int column = list.isEmpty() ? -1 : table->columnOf(list); column >= 0)
             table->setItemDelegateForColumn(column, new PictureCellDelegate(pictures, format, true, table));
     }
