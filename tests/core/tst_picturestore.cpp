@@ -1,8 +1,11 @@
 #include "core/content/PictureStore.h"
+#include "core/store/DatabaseBootstrap.h"
 #include "core/store/ItemPictureRows.h"
+#include "core/store/TDm.h"
 #include "support/TestStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace shopcsv;
@@ -22,6 +25,7 @@ private slots:
     void missingPicturesOfEachFormat();
     void missingPicturesStopAndCancel();
     void tickItemsMissingPictures();
+    void countOnASecondConnection();
 };
 
 namespace {
@@ -183,8 +187,35 @@ void TestPictureStore::tickItemsMissingPictures()
     QCOMPARE(TickItemsMissingPictures(store.dm, ShopFormat::Common, category, pictures), 2);
     // The lacking items are ticked in every table; the others keep their ticks.
     for (const QString &table : { u"BaseData"_s, u"BabyData"_s })
-        QCOMPARE(store.rows(u"select bID, 选择 <> 0 from %1 order by bID"_s.arg(table)),
+        QCOMPARE(store.rows(u"select bID, case when 选择 <> 0 then 1 else 0 end from %1 order by bID"_s.arg(table)),
             (QStringList { u"1|0"_s, u"2|1"_s, u"3|1"_s, u"4|1"_s }));
+}
+
+// The window counts on a worker thread, over a connection of its own made
+// from where the first one leads.
+void TestPictureStore::countOnASecondConnection()
+{
+    test::TestStore store;
+    putPictures(store.home, { u"p.jpg"_s });
+    const qint64 category = store.addCategory(u"一"_s);
+    for (int i = 1; i <= 3; ++i)
+        store.exec(u"insert into BaseData(bID, 商品名称, 图片1, cID) values(?, 'x', ?, ?)"_s,
+            { i, i == 2 ? u"p"_s : u"gone"_s, category });
+    const StoreAddress address = store.dm.address();
+    TDm reader(address.driver);
+    const StoreSetup opened = OpenStoreAt(reader, address);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    PictureStore pictures(imagesOf(store.home), ShopFormat::Common);
+    QCOMPARE(FindMissingPictures(reader, ShopFormat::Common, category, pictures), 2);
+
+    // A store that went is not made anew.
+    StoreAddress gone = address;
+    if (gone.driver == u"QSQLITE") {
+        gone.database = store.home.file(u"gone.mdb"_s);
+        TDm nothing(gone.driver);
+        QVERIFY(!OpenStoreAt(nothing, gone).ok);
+        QVERIFY(!QFileInfo::exists(gone.database));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureStore)
