@@ -52,6 +52,7 @@ public:
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    std::optional<QString> password(QWidget *, const QString &, const QString &) override { return std::nullopt; }
     void openUrl(const QUrl &) override { }
 };
 

@@ -161,8 +161,8 @@ int showHelp(const QStringList &words, QTextStream &out, QTextStream &err)
 }
 
 // A command line that parsed: the home folder, the store, then the command.
-int runCommand(const CliCommand &command, const QCommandLineParser &parser, const QString &home, bool quiet,
-    QTextStream &out, QTextStream &err)
+int runCommand(const CliCommand &command, const QCommandLineParser &parser, const QString &home, const QString &store,
+    bool quiet, QTextStream &out, QTextStream &err)
 {
     const QString where = QStringLiteral("shopcsv-cli ") + command.name;
     if (!home.isEmpty()) {
@@ -176,10 +176,18 @@ int runCommand(const CliCommand &command, const QCommandLineParser &parser, cons
 
     try {
         TDm dm;
-        const StoreSetup store = BootstrapStore(dm, AppHome::databaseFile());
-        if (!store.ok) {
-            err << store.plainMessage << "\n";
-            return 1;
+        if (!store.isEmpty()) {
+            const StoreSetup connected = ConnectDatabase(store, dm);
+            if (!connected.ok) {
+                err << ConnectFailedText() << connected.plainMessage << "\n";
+                return 1;
+            }
+        } else {
+            const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+            if (!setup.ok) {
+                err << setup.plainMessage << "\n";
+                return 1;
+            }
         }
         CliContext context { out, err, !quiet && IsTerminal(err), dm, TerminalWidth(out) };
         CliArgs commandArgs(parser);
@@ -212,6 +220,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
         return 0;
     }
     const QString home = global.value(QStringLiteral("home"));
+    const QString store = global.value(QStringLiteral("db"));
     const bool quiet = global.isSet(QStringLiteral("quiet"));
     QStringList words = global.positionalArguments();
     if (words.isEmpty())
@@ -232,7 +241,7 @@ int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (!command->run)
         return showHelp(parser.positionalArguments(), out, err);
-    return runCommand(*command, parser, home, quiet, out, err);
+    return runCommand(*command, parser, home, store, quiet, out, err);
 }
 
 } // namespace shopcsv

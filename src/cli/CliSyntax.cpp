@@ -11,7 +11,7 @@ namespace shopcsv {
 namespace {
 
 const QString Program = QStringLiteral("shopcsv-cli");
-const QString GlobalSynopsis = QStringLiteral("[--home DIR] [--quiet]");
+const QString GlobalSynopsis = QStringLiteral("[--home DIR] [--db TEXT] [--quiet]");
 
 CliOption flag(const QString &name, const QString &help)
 {
@@ -408,6 +408,11 @@ const QList<CliOption> &CliGlobalOptions()
         valued(QStringLiteral("home"), QStringLiteral("DIR"),
             QStringLiteral("the home folder of the store, settings, pictures and descriptions"),
             CliCompletion::Directory),
+        valued(QStringLiteral("db"), QStringLiteral("TEXT"),
+            QStringLiteral("the store for this run instead of the home's Data2.mdb: a database file, a connection "
+                           "string (Provider=PostgreSQL;Host=H;Database=D;User ID=U) or a URI "
+                           "(postgresql://U@H:PORT/D); a server's password comes from PGPASSWORD or ~/.pgpass"),
+            CliCompletion::File),
         flag(QStringLiteral("quiet"), QStringLiteral("no progress line on stderr")),
         CliHelpOption(),
         CliOption { { QStringLiteral("v"), QStringLiteral("version") }, QString(), QStringLiteral("show the version"),

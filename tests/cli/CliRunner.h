@@ -28,10 +28,10 @@ inline CliRun runCommandLine(const QStringList &args)
     return result;
 }
 
-// The same on the home folder (--home first).
+// The same on the home folder and its store (--home, and --db on a server, first).
 inline CliRun runCommandLine(const TestHome &home, const QStringList &args)
 {
-    return runCommandLine(QStringList { QStringLiteral("--home"), home.path() } + args);
+    return runCommandLine(home.storeOptions() + args);
 }
 
 } // namespace shopcsv::test

@@ -2,6 +2,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliSyntax.h"
 #include "core/store/CategoryRows.h"
+#include "support/TestEngine.h"
 #include "support/TestFiles.h"
 #include "support/TestHome.h"
 #include "support/TestStore.h"
@@ -25,6 +26,8 @@ class TestCli : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void categoriesOnFreshHome();
     void categoriesTable();
     void categoriesTableFitsTheTerminal();
@@ -51,11 +54,12 @@ private slots:
 void TestCli::categoriesOnFreshHome()
 {
     test::TestHome home;
-    const CliRun r = runCommandLine({ u"--home"_s, home.path(), u"categories"_s, u"--json"_s });
+    const CliRun r = runCommandLine(home, { u"categories"_s, u"--json"_s });
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QString());
     QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 0);
-    QVERIFY(QFileInfo(home.file(u"Data2.mdb"_s)).isFile());
+    QCOMPARE(QFileInfo(home.file(u"Data2.mdb"_s)).isFile(), !test::onPostgres());
+    QCOMPARE(test::storeRows(home, u"select count(*) from DataType"_s), QStringList { u"6"_s });
 }
 
 // A small store: a visible category with items in each table, and a hidden one.
@@ -175,7 +179,7 @@ void TestCli::usageErrors()
 {
     QFETCH(QStringList, args);
     test::TestHome home;
-    const CliRun r = runCommandLine(QStringList { u"--home"_s, home.path() } + args);
+    const CliRun r = runCommandLine(home, args);
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
 }
@@ -185,7 +189,7 @@ void TestCli::usageErrorsNameTheWord_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("usage");
-    const QString program = u"usage: shopcsv-cli [--home DIR] [--quiet] COMMAND"_s;
+    const QString program = u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] COMMAND"_s;
     QTest::newRow("global option") << QStringList { u"--loud"_s, u"categories"_s }
                                    << u"shopcsv-cli: unknown option --loud"_s << program;
     QTest::newRow("--home without its folder")
@@ -193,34 +197,35 @@ void TestCli::usageErrorsNameTheWord_data()
     QTest::newRow("no command") << QStringList {} << u"shopcsv-cli: no command given"_s << program;
     QTest::newRow("unknown command") << QStringList { u"frobnicate"_s } << u"shopcsv-cli: unknown command frobnicate"_s
                                      << program;
-    QTest::newRow("option of another command") << QStringList { u"categories"_s, u"--format"_s, u"paipai"_s }
-                                               << u"shopcsv-cli categories: unknown option --format"_s
-                                               << u"usage: shopcsv-cli [--home DIR] [--quiet] categories [--json]"_s;
+    QTest::newRow("option of another command")
+        << QStringList { u"categories"_s, u"--format"_s, u"paipai"_s }
+        << u"shopcsv-cli categories: unknown option --format"_s
+        << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] categories [--json]"_s;
     QTest::newRow("short option") << QStringList { u"import"_s, u"x.csv"_s, u"-q"_s }
                                   << u"shopcsv-cli import: unknown option -q"_s
-                                  << u"usage: shopcsv-cli [--home DIR] [--quiet] import FILE"_s;
+                                  << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] import FILE"_s;
     QTest::newRow("missing value") << QStringList { u"export"_s, u"x.csv"_s, u"--category"_s, u"1"_s, u"--format"_s }
                                    << u"shopcsv-cli export: missing value after '--format'"_s
-                                   << u"usage: shopcsv-cli [--home DIR] [--quiet] export OUT"_s;
+                                   << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] export OUT"_s;
     QTest::newRow("a value for a flag") << QStringList { u"categories"_s, u"--json=yes"_s }
                                         << u"shopcsv-cli categories: unexpected value after '--json'"_s
-                                        << u"usage: shopcsv-cli [--home DIR] [--quiet] categories"_s;
+                                        << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] categories"_s;
     QTest::newRow("a wrong value") << QStringList { u"import-dir"_s, u"d"_s, u"--format"_s, u"youa"_s }
                                    << u"shopcsv-cli import-dir: unknown format youa (taobao or paipai)"_s
-                                   << u"usage: shopcsv-cli [--home DIR] [--quiet] import-dir DIR"_s;
+                                   << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] import-dir DIR"_s;
     QTest::newRow("an option twice") << QStringList { u"convert"_s, u"a.csv"_s, u"b.csv"_s, u"--to"_s, u"common"_s,
         u"--to"_s, u"paipai"_s } << u"shopcsv-cli convert: --to is given twice"_s
-                                     << u"usage: shopcsv-cli [--home DIR] [--quiet] convert IN OUT"_s;
+                                     << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] convert IN OUT"_s;
     QTest::newRow("an argument too many")
         << QStringList { u"categories"_s, u"all"_s } << u"shopcsv-cli categories: unexpected argument all"_s
-        << u"usage: shopcsv-cli [--home DIR] [--quiet] categories"_s;
+        << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] categories"_s;
     QTest::newRow("check-pictures without a category")
         << QStringList { u"check-pictures"_s, u"--json"_s } << u"shopcsv-cli check-pictures: --category is required"_s
-        << u"usage: shopcsv-cli [--home DIR] [--quiet] check-pictures --category ID"_s;
+        << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] check-pictures --category ID"_s;
     QTest::newRow("check-pictures with a wrong category")
         << QStringList { u"check-pictures"_s, u"--category"_s, u"1 or 1=1"_s }
         << u"shopcsv-cli check-pictures: --category needs a category id, not 1 or 1=1"_s
-        << u"usage: shopcsv-cli [--home DIR] [--quiet] check-pictures"_s;
+        << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] check-pictures"_s;
     QTest::newRow("help on an unknown command")
         << QStringList { u"help"_s, u"frobnicate"_s } << u"shopcsv-cli help: unknown command frobnicate"_s << program;
 }
@@ -272,14 +277,14 @@ void TestCli::help()
             lines.begin(), lines.end(), [&start](const QString &line) { return line.startsWith(start); });
     };
     if (command.isEmpty()) {
-        QVERIFY(r.out.startsWith(u"usage: shopcsv-cli [--home DIR] [--quiet] COMMAND"_s));
+        QVERIFY(r.out.startsWith(u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] COMMAND"_s));
         for (const CliCommand &entry : CliCommandTable())
             QVERIFY2(hasLine(u"  "_s + entry.name + u' '), qPrintable(entry.name));
         for (const QString &option : { u"--home DIR"_s, u"--quiet"_s, u"-h, --help"_s, u"-v, --version"_s })
             QVERIFY2(hasLine(u"  "_s + option), qPrintable(option));
         return;
     }
-    QVERIFY(r.out.startsWith(u"usage: shopcsv-cli [--home DIR] [--quiet] "_s + command));
+    QVERIFY(r.out.startsWith(u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] "_s + command));
     for (const CliOption &option : FindCliCommand(command)->options) {
         const QString name = CliOptionSpelling(option.names.constLast());
         QCOMPARE(r.out.count(QRegularExpression(u"\n  (-., )?"_s + name + u"[ \n]"_s)), 1);
@@ -385,6 +390,8 @@ void TestCli::manPageNamesEveryOption()
 
 void TestCli::brokenDatabaseFails()
 {
+    if (test::onPostgres())
+        QSKIP("the home's Data2.mdb: SQLite's own");
     test::TestHome home;
     home.writeFile(u"Data2.mdb"_s, QByteArray("no database here\n").repeated(100));
     const CliRun r = runCommandLine({ u"--home"_s, home.path(), u"categories"_s });
@@ -414,12 +421,16 @@ void TestCli::storeCannotBeMade()
     QFETCH(QString, file);
     QFETCH(QString, home);
     QFETCH(QString, message);
+    if (test::onPostgres() && !folder.isEmpty())
+        QSKIP("the home's Data2.mdb: SQLite's own");
     test::TestHome root;
     if (!folder.isEmpty())
         QVERIFY(QDir(root.path()).mkpath(folder));
     if (!file.isEmpty())
         root.writeFile(file, "in the way");
-    const CliRun r = runCommandLine({ u"--home"_s, QDir(root.path()).filePath(home), u"categories"_s });
+    QStringList args = root.storeOptions();
+    args[1] = QDir(root.path()).filePath(home);
+    const CliRun r = runCommandLine(args + QStringList { u"categories"_s });
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(message.replace(u"HOME"_s, QDir::toNativeSeparators(root.path()))), qPrintable(r.err));
 }
@@ -428,7 +439,8 @@ void TestCli::wholeBinary()
 {
     test::TestHome home;
     QProcess process;
-    process.start(QStringLiteral(SHOPCSV_CLI_PATH), { u"--home"_s, home.path(), u"--quiet"_s, u"categories"_s });
+    process.start(
+        QStringLiteral(SHOPCSV_CLI_PATH), home.storeOptions() + QStringList { u"--quiet"_s, u"categories"_s });
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "support/ExportShop.h"
+#include "support/TestEngine.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ class TestCliExport : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void exportFile_data();
     void exportFile();
     void existingFile_data();
@@ -235,8 +238,9 @@ void TestCliExport::wholeBinary()
     Shop shop;
     QProcess process;
     process.start(QStringLiteral(SHOPCSV_CLI_PATH),
-        { u"--home"_s, shop.store.home.path(), u"export"_s, shop.path(u"out/p"_s), u"--format"_s, u"paipai"_s,
-            u"--category"_s, id(shop.n) });
+        shop.store.home.storeOptions()
+            + QStringList {
+                u"export"_s, shop.path(u"out/p"_s), u"--format"_s, u"paipai"_s, u"--category"_s, id(shop.n) });
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
     // stderr is no terminal here: no progress line.

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "support/ShopFiles.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace shopcsv;
 using namespace Qt::StringLiterals;
@@ -21,19 +25,7 @@ namespace {
 // The rows of a query on the home's store, cells joined by "|".
 QStringList rows(const test::TestHome &home, const QString &statement)
 {
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
-        db.setDatabaseName(home.file(u"Data2.mdb"_s));
-        if (!db.open())
-            return { u"<cannot open>"_s };
-        QSqlQuery query(db);
-        if (!query.exec(statement))
-            return { u"<failed>"_s };
-        out = test::rowsOf(query);
-    }
-    QSqlDatabase::removeDatabase(u"check"_s);
-    return out;
+    return test::storeRows(home, statement);
 }
 
 QString writeShopFile(const test::TestHome &home, const QString &path, const QString &text)
@@ -46,12 +38,47 @@ QString taobaoFile(const QString &name, const QString &pictures = {})
     return test::Taobao4File({ { { u"宝贝名称"_s, name }, { u"新图片"_s, pictures } } });
 }
 
+// A Taobao 5 file of count records named prefix0, prefix1, ..., each with a description.
+QString taobao5Records(const QString &prefix, int count)
+{
+    QList<test::ShopValues> records;
+    for (int i = 0; i < count; ++i) {
+        const QString name = prefix + QString::number(i);
+        records.append({ { u"宝贝名称"_s, name }, { u"宝贝描述"_s, u"<p>"_s + name + u"</p>"_s },
+            { u"宝贝价格"_s, QString::number(i) + u".5"_s } });
+    }
+    return test::Taobao5File(records);
+}
+
+// Runs the command lines as separate programs at the same time, on the
+// home's store; what each gave back.
+QList<CliRun> runAtOnce(const test::TestHome &home, const QList<QStringList> &commands)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &args : commands) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(QStringLiteral(SHOPCSV_CLI_PATH), home.storeOptions() + args);
+    }
+    QList<CliRun> runs;
+    for (const auto &process : processes) {
+        CliRun run;
+        if (process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit)
+            run.status = process->exitCode();
+        run.out = QString::fromUtf8(process->readAllStandardOutput());
+        run.err = QString::fromUtf8(process->readAllStandardError());
+        runs << run;
+    }
+    return runs;
+}
+
 } // namespace
 
 class TestCliImport : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void importFile_data();
     void importFile();
     void importPaipaiPictures_data();
@@ -72,6 +99,7 @@ private slots:
     void importDirRefusesADeletedCategory();
     void convertFilesOfOtherTools_data();
     void convertFilesOfOtherTools();
+    void twoProgramsAtOnce();
 };
 
 void TestCliImport::importFile_data()
@@ -332,7 +360,7 @@ void TestCliImport::usageErrors()
     QCOMPARE(r.out, QString());
     QVERIFY(r.err.contains(u"usage: shopcsv-cli"_s));
     // Nothing stored; a line the parser refuses does not even open the store.
-    if (QFileInfo::exists(home.file(u"Data2.mdb"_s)))
+    if (QFileInfo::exists(home.file(u"Data2.mdb"_s)) || test::onPostgres())
         QCOMPARE(rows(home, u"select count(*) from Category"_s), QStringList { u"0"_s });
 }
 
@@ -343,7 +371,7 @@ void TestCliImport::wholeBinary()
     const QString broken = writeShopFile(home, u"pp.csv"_s, test::PaipaiFile({ { { u"商品名称"_s, u"p"_s } } }));
     for (const bool quiet : { true, false }) {
         QProcess process;
-        QStringList args { u"--home"_s, home.path() };
+        QStringList args = home.storeOptions();
         if (quiet)
             args << u"--quiet"_s;
         process.start(QStringLiteral(SHOPCSV_CLI_PATH),
@@ -355,7 +383,7 @@ void TestCliImport::wholeBinary()
     }
     QProcess process;
     process.start(QStringLiteral(SHOPCSV_CLI_PATH),
-        { u"--home"_s, home.path(), u"import"_s, broken, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
+        home.storeOptions() + QStringList { u"import"_s, broken, u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
@@ -414,9 +442,16 @@ void TestCliImport::importDirRefusesADeletedCategory()
     writeShopFile(home, u"root/a.csv"_s, taobaoFile(u"a"_s));
     writeShopFile(home, u"root/b.csv"_s, taobaoFile(u"b"_s));
     QCOMPARE(runCommandLine(home, { u"categories"_s }).status, 0);
-    rows(home,
-        u"create trigger gone after insert on ImFile when new.分类 = 'b' "
-        "begin delete from Category where cID = new.cID; end"_s);
+    if (test::onPostgres()) {
+        rows(home,
+            u"create function gone() returns trigger language plpgsql as $$ begin "
+            "if new.分类 = 'b' then delete from Category where cID = new.cID; end if; return new; end $$"_s);
+        rows(home, u"create trigger gone after insert on ImFile for each row execute function gone()"_s);
+    } else {
+        rows(home,
+            u"create trigger gone after insert on ImFile when new.分类 = 'b' "
+            "begin delete from Category where cID = new.cID; end"_s);
+    }
 
     const CliRun r = runCommandLine(
         home, { u"import-dir"_s, home.file(u"root"_s), u"--format"_s, u"taobao"_s, u"--no-pictures"_s });
@@ -457,4 +492,72 @@ void TestCliImport::convertFilesOfOtherTools()
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)
+// Two programs on one store at the same time (two machines of a shop): each
+// job keeps every one of its rows, and a Taobao 5 export made while the other
+// program imports a Taobao 5 file (both stage their rows in one table) holds
+// its category whole.
+void TestCliImport::twoProgramsAtOnce()
+{
+    constexpr int count = 400;
+    test::TestHome home;
+    const QString a = writeShopFile(home, u"a.csv"_s, taobao5Records(u"a"_s, count));
+    const QString b = writeShopFile(home, u"b.csv"_s, taobao5Records(u"b"_s, count));
+    const QStringList noPictures { u"--format"_s, u"taobao"_s, u"--no-pictures"_s };
+
+    QList<CliRun> runs
+        = runAtOnce(home, { QStringList { u"import"_s, a } + noPictures, QStringList { u"import"_s, b } + noPictures });
+    for (const CliRun &run : runs) {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+    }
+    QCOMPARE(QSet<QString>({ runs.at(0).out, runs.at(1).out }), QSet<QString>({ u"1\n"_s, u"2\n"_s }));
+    const QString categoryOfA = runs.at(0).out.trimmed();
+
+    const auto namesIn = [&](const QString &category) {
+        return rows(home, u"select 宝贝名称 from BabyData where cID = "_s + category + u" order by ID"_s);
+    };
+    const auto expected = [&](const QString &prefix) {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << prefix + QString::number(i);
+        return names;
+    };
+    QCOMPARE(namesIn(categoryOfA), expected(u"a"_s));
+    QCOMPARE(namesIn(categoryOfA == u"1" ? u"2"_s : u"1"_s), expected(u"b"_s));
+    // Every item has its common row, of its own name and category.
+    QCOMPARE(rows(home,
+                 u"select count(*) from BabyData b join BaseData c on c.bID = b.bID and c.商品名称 = b.宝贝名称 "
+                 u"and c.cID = b.cID"_s),
+        QStringList { QString::number(2 * count) });
+    QCOMPARE(rows(home, u"select count(*) from BaseData"_s), QStringList { QString::number(2 * count) });
+    QCOMPARE(rows(home, u"select count(*) from BabyNewData"_s), QStringList { u"0"_s });
+
+    const QString during = home.file(u"during/a.csv"_s);
+    runs = runAtOnce(home,
+        { { u"export"_s, during, u"--format"_s, u"taobao5"_s, u"--category"_s, categoryOfA, u"--no-pictures"_s },
+            QStringList { u"import"_s, b } + noPictures });
+    for (const CliRun &run : runs) {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+    }
+    QCOMPARE(runs.at(1).out, u"3\n"_s);
+    QCOMPARE(namesIn(u"3"_s), expected(u"b"_s));
+    QCOMPARE(rows(home, u"select count(*) from BabyNewData"_s), QStringList { u"0"_s });
+
+    // The export made alone afterwards is the same file.
+    const QString alone = home.file(u"alone/a.csv"_s);
+    const CliRun r = runCommandLine(
+        home, { u"export"_s, alone, u"--format"_s, u"taobao5"_s, u"--category"_s, categoryOfA, u"--no-pictures"_s });
+    QCOMPARE(r.status, 0);
+    QFile duringFile(during), aloneFile(alone);
+    QVERIFY(duringFile.open(QIODevice::ReadOnly) && aloneFile.open(QIODevice::ReadOnly));
+    const QByteArray exported = duringFile.readAll();
+    QVERIFY(exported == aloneFile.readAll());
+    const QString text
+        = QString::fromUtf16(reinterpret_cast<const char16_t *>(exported.constData()), exported.size() / 2);
+    QVERIFY(text.contains(u"\r\n\"a0\"\t"_s));
+    QVERIFY(text.contains(u"\r\n\"a"_s + QString::number(count - 1) + u"\"\t"_s));
+    QCOMPARE(text.count(u"\r\n\"a"_s), count);
+}
+
 #include "tst_cliimport.moc"

@@ -1,7 +1,9 @@
 #include "CliRunner.h"
 #include "support/ShopFiles.h"
+#include "support/TestEngine.h"
 #include "support/TestFiles.h"
 #include "support/TestHome.h"
+#include "support/TestStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,7 +45,7 @@ QString taobao5File(const QString &prefix, int count)
 
 QStringList withHome(const test::TestHome &home, const QStringList &args)
 {
-    return QStringList { u"--home"_s, home.path(), u"--quiet"_s } + args;
+    return home.storeOptions() + QStringList { u"--quiet"_s } + args;
 }
 
 // Starts shopcsv-cli with one more environment variable (name=value) when given.
@@ -123,8 +125,12 @@ QJsonObject category(const test::TestHome &home, qint64 id)
     return {};
 }
 
+// The engine's own check of the store; a server keeps its files sound itself.
 QString integrity(const test::TestHome &home)
 {
+    if (test::onPostgres())
+        return test::storeRows(home, u"select count(*) from DataType"_s) == QStringList { u"6"_s } ? u"ok"_s
+                                                                                                   : u"broken"_s;
     QString result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
@@ -160,6 +166,8 @@ class TestCliSafety : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void killedJobs_data();
     void killedJobs();
     void jobsSideBySide_data();

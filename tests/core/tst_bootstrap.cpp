@@ -3,6 +3,7 @@
 #include "core/store/Schema.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDm.h"
+#include "support/TestEngine.h"
 #include "support/TestHome.h"
 #include "support/TestStore.h"
 
@@ -18,7 +19,7 @@ namespace {
 QStringList columnsOf(TDm &dm, const QString &table)
 {
     QStringList names;
-    const QSqlRecord record = dm.Adc().record(table);
+    const QSqlRecord record = dm.Adc().record(dm.dialect().name(table));
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
     return names;
@@ -27,7 +28,7 @@ QStringList columnsOf(TDm &dm, const QString &table)
 QStringList rows(TDm &dm, const QString &statement)
 {
     QSqlQuery query = test::queryOn(dm);
-    if (!query.exec(statement))
+    if (!query.exec(test::sql(dm, statement)))
         return { u"<failed>"_s };
     QStringList out;
     while (query.next()) {
@@ -39,12 +40,22 @@ QStringList rows(TDm &dm, const QString &statement)
     return out;
 }
 
+// The start of a home's store: Data2.mdb, or the home's database on a server.
+StoreSetup bootstrap(TDm &dm, const test::TestHome &home)
+{
+    if (test::onPostgres())
+        return ConnectDatabase(home.storeText(), dm);
+    return BootstrapStore(dm, AppHome::databaseFile());
+}
+
 } // namespace
 
 class TestBootstrap : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void freshHomeGetsAllTables();
     void tableColumnsInOrder_data();
     void tableColumnsInOrder();
@@ -60,9 +71,9 @@ void TestBootstrap::freshHomeGetsAllTables()
 {
     test::TestHome home;
     TDm dm;
-    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    const StoreSetup setup = bootstrap(dm, home);
     QVERIFY2(setup.ok, qPrintable(setup.message));
-    QVERIFY(QFileInfo(home.file(u"Data2.mdb"_s)).isFile());
+    QCOMPARE(QFileInfo(home.file(u"Data2.mdb"_s)).isFile(), !test::onPostgres());
 
     const QStringList names = GetTableList();
     QCOMPARE(names,
@@ -76,7 +87,7 @@ void TestBootstrap::freshHomeGetsAllTables()
 
     // A second start finds everything in place and changes nothing.
     TDm again;
-    const StoreSetup second = BootstrapStore(again, AppHome::databaseFile());
+    const StoreSetup second = bootstrap(again, home);
     QVERIFY2(second.ok, qPrintable(second.message));
     QCOMPARE(rows(again, u"select count(*) from DataType"_s), QStringList { u"6"_s });
 }
@@ -113,7 +124,7 @@ void TestBootstrap::tableColumnsInOrder()
     QFETCH(QString, last);
     test::TestHome home;
     TDm dm;
-    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    const StoreSetup setup = bootstrap(dm, home);
     QVERIFY2(setup.ok, qPrintable(setup.message));
     const QStringList columns = columnsOf(dm, table);
     QCOMPARE(columns.size(), count);
@@ -133,14 +144,14 @@ void TestBootstrap::onlyMissingTablesAreMade()
     {
         TDm dm;
         QString err;
-        QVERIFY(BootstrapStore(dm, AppHome::databaseFile()).ok);
+        QVERIFY(bootstrap(dm, home).ok);
         QVERIFY(test::execOn(
             dm, u"insert into Category(cName, cImPath, pID, tID, isVisible) values('a', '', 0, 1, -1)"_s, &err));
         QVERIFY(test::execOn(dm, u"drop table ExFile"_s, &err));
         QVERIFY(test::execOn(dm, u"delete from DataType where tID = 5"_s, &err));
     }
     TDm dm;
-    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
+    const StoreSetup setup = bootstrap(dm, home);
     QVERIFY2(setup.ok, qPrintable(setup.message));
     QCOMPARE(columnsOf(dm, u"ExFile"_s).size(), 7);
     QCOMPARE(rows(dm, u"select cName, isVisible from Category"_s), QStringList { u"a|-1"_s });
@@ -150,6 +161,8 @@ void TestBootstrap::onlyMissingTablesAreMade()
 
 void TestBootstrap::tableNamesCompareWithoutCase()
 {
+    if (test::onPostgres())
+        QSKIP("a server keeps a quoted name's case; the store names its tables so");
     test::TestHome home;
     TDm dm;
     QString err;
@@ -176,6 +189,8 @@ void TestBootstrap::brokenDatabaseFile_data()
 void TestBootstrap::brokenDatabaseFile()
 {
     QFETCH(QByteArray, content);
+    if (test::onPostgres())
+        QSKIP("the home's Data2.mdb: SQLite's own");
     test::TestHome home;
     home.writeFile(u"Data2.mdb"_s, content);
     TDm dm;
@@ -200,11 +215,11 @@ void TestBootstrap::storeConventions()
     test::TestHome home;
     TDm dm;
     QString err;
-    QVERIFY(BootstrapStore(dm, AppHome::databaseFile()).ok);
+    QVERIFY(bootstrap(dm, home).ok);
     // Bit columns default to false; integers keep 64-bit values; long texts are kept.
     const QString longName = QString(400, u'长');
     QSqlQuery insert = test::queryOn(dm);
-    insert.prepare(u"insert into BabyData(宝贝名称, 宝贝类目, cID) values(?, ?, 1)"_s);
+    insert.prepare(test::sql(dm, u"insert into BabyData(宝贝名称, 宝贝类目, cID) values(?, ?, 1)"_s));
     insert.addBindValue(longName);
     insert.addBindValue(qint64(50012345678));
     QVERIFY(insert.exec());
@@ -214,7 +229,8 @@ void TestBootstrap::storeConventions()
     QVERIFY(test::execOn(dm, u"delete from BabyData"_s, &err));
     QVERIFY(test::execOn(dm, u"insert into BabyData(宝贝名称) values('x')"_s, &err));
     QCOMPARE(rows(dm, u"select ID from BabyData"_s), QStringList { u"2"_s });
-    QCOMPARE(rows(dm, u"pragma journal_mode"_s), QStringList { u"wal"_s });
+    if (!test::onPostgres())
+        QCOMPARE(rows(dm, u"pragma journal_mode"_s), QStringList { u"wal"_s });
 }
 
 QTEST_GUILESS_MAIN(TestBootstrap)

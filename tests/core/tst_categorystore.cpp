@@ -2,6 +2,7 @@
 #include "core/store/CategoryTree.h"
 #include "core/store/MemoryCategoryTree.h"
 #include "core/store/StoreError.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QTest>
@@ -27,6 +28,8 @@ class TestCategoryStore : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void addFindAndShow();
     void quotesAreStoredUnchanged_data();
     void quotesAreStoredUnchanged();

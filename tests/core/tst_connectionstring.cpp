@@ -1,4 +1,5 @@
 #include "core/config/ConnectionString.h"
+#include "core/store/DatabaseSource.h"
 #include "support/TestHome.h"
 
 #include <QTest>
@@ -15,6 +16,8 @@ private slots:
     void withoutSecrets_data();
     void withoutSecrets();
     void dataSource();
+    void databaseSource_data();
+    void databaseSource();
 };
 
 void TestConnectionString::parse_data()
@@ -75,6 +78,16 @@ void TestConnectionString::withoutSecrets_data()
                                        << u"Extended Properties=\"DSN=x;UID=u\""_s;
     QTest::newRow("nested twice") << u"a=\"b=\"\"c=1;Password=DEEP8\"\";d=2\""_s << u"a=\"b=\"\"c=1\"\";d=2\""_s;
     QTest::newRow("password alone") << u"pwd=x"_s << QString();
+    QTest::newRow("a URI's user part") << u"postgresql://shop:s3cret@db.lan:5433/store"_s
+                                       << u"postgresql://shop@db.lan:5433/store"_s;
+    QTest::newRow("a URI's query, any case")
+        << u"postgres://shop@db/store?sslmode=require&PassWord=s3cret&host=/run/pg"_s
+        << u"postgres://shop@db/store?sslmode=require&host=/run/pg"_s;
+    QTest::newRow("a URI's only query item") << u"postgresql:///store?password=s3cret"_s << u"postgresql:///store"_s;
+    QTest::newRow("a URI's encoded key") << u"postgresql:///store?pass%77ord=s3cret&a=1"_s
+                                         << u"postgresql:///store?a=1"_s;
+    QTest::newRow("a URI without secrets stays as written") << u"postgresql://sh%40p@[::1]:5432/store?host=/run/pg"_s
+                                                            << u"postgresql://sh%40p@[::1]:5432/store?host=/run/pg"_s;
     QTest::newRow("nothing secret stays as written")
         << u" Host = db ;Data Source=\"a;b.mdb\";"_s << u" Host = db ;Data Source=\"a;b.mdb\";"_s;
 }
@@ -100,6 +113,59 @@ void TestConnectionString::dataSource()
         u"Provider=x;data source=/n/new.mdb;Mode=1"_s);
     QCOMPARE(WithDataSource(u"Provider=x;"_s, u"/n/a;b.mdb"_s), u"Provider=x;Data Source=\"/n/a;b.mdb\";"_s);
     QCOMPARE(DataSourceOf(WithDataSource(u"Provider=x"_s, u"/n/a;b.mdb"_s)), u"/n/a;b.mdb"_s);
+}
+
+void TestConnectionString::databaseSource_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind"); // file, server or unknown
+    QTest::addColumn<QStringList>("parts"); // file: the path; server: host|port|database|user|password|options
+
+    QTest::newRow("a URI") << u"postgresql://shop@db.lan:5433/store"_s << u"server"_s
+                           << QStringList { u"db.lan|5433|store|shop||"_s };
+    QTest::newRow("a URI with a socket folder and a password")
+        << u"postgres://shop:pw%3Bx@/store?host=/run/postgresql&sslmode=disable"_s << u"server"_s
+        << QStringList { u"/run/postgresql||store|shop|pw;x|sslmode=disable"_s };
+    QTest::newRow("a URI with nothing but the database")
+        << u"postgresql:///store"_s << u"server"_s << QStringList { u"||store|||"_s };
+    QTest::newRow("a URI's unknown setting") << u"postgresql:///store?colour=red"_s << u"unknown"_s << QStringList {};
+    QTest::newRow("OLE DB, Host") << u"Provider=PostgreSQL;Host=db;Port=5432;Database=store;User ID=shop"_s
+                                  << u"server"_s << QStringList { u"db|5432|store|shop||"_s };
+    QTest::newRow("OLE DB, keys without case, Server, Initial Catalog, UID, Pwd")
+        << u"provider=PostgreSQL OLE DB Provider;SERVER=db;initial catalog=store;uid=shop;pwd=x;Persist Security Info=False"_s
+        << u"server"_s << QStringList { u"db||store|shop|x|"_s };
+    QTest::newRow("OLE DB, Data Source names the server")
+        << u"Provider=PostgreSQL.1;Data Source=db;Database=store"_s << u"server"_s << QStringList { u"db||store|||"_s };
+    QTest::newRow("Jet names a file") << u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb"_s << u"file"_s
+                                      << QStringList { u"/d/a.mdb"_s };
+    QTest::newRow("no provider names a file")
+        << u"Data Source=/d/a.mdb"_s << u"file"_s << QStringList { u"/d/a.mdb"_s };
+    QTest::newRow("a bare path") << u"/d/a.mdb"_s << u"file"_s << QStringList { u"/d/a.mdb"_s };
+    QTest::newRow("an unknown provider") << u"Provider=SQLOLEDB;Data Source=db"_s << u"unknown"_s << QStringList {};
+    QTest::newRow("neither a file nor a server") << u"Mode=Read"_s << u"unknown"_s << QStringList {};
+}
+
+void TestConnectionString::databaseSource()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, parts);
+    const DatabaseSource source = ParseDatabaseSource(text);
+    const QString kinds[] = { u"file"_s, u"server"_s, u"unknown"_s };
+    QCOMPARE(kinds[int(source.kind)], kind);
+    if (source.kind == DatabaseSource::Kind::File) {
+        QCOMPARE(QStringList { source.file }, parts);
+    } else if (source.kind == DatabaseSource::Kind::Server) {
+        QStringList options;
+        for (const auto &[key, value] : source.options)
+            options << key + u'=' + value;
+        const QStringList got { source.host, source.port, source.database, source.user, source.password,
+            options.join(u',') };
+        QCOMPARE(QStringList { got.join(u'|') }, parts);
+        QVERIFY(!source.serverText().contains(u"pw"_s));
+    } else {
+        QVERIFY(!source.problem.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConnectionString)

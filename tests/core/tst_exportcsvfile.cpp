@@ -1,6 +1,7 @@
 #include "core/config/TextCodec.h"
 #include "core/export/ExportCsvFile.h"
 #include "support/RecordingProgress.h"
+#include "support/TestEngine.h"
 #include "support/TestFiles.h"
 #include "support/TestStore.h"
 
@@ -118,6 +119,8 @@ class TestExportCsvFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void layouts_data();
     void layouts();
     void checkedOnly();
@@ -458,6 +461,8 @@ void TestExportCsvFile::numberColumnsHoldNumbers()
 {
     QFETCH(QString, stored);
     QFETCH(QString, cell);
+    if (test::onPostgres())
+        QSKIP("a server's number column holds numbers only");
     Shop shop;
     shop.store.exec(u"update BabyData set 有效期 = ? where 宝贝名称 = 'T恤'"_s, { stored });
     const ExportFileRequest r = shop.request(u"n.csv"_s, ShopFormat::Taobao4);

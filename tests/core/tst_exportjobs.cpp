@@ -3,6 +3,7 @@
 #include "core/store/JobLists.h"
 #include "support/ExportShop.h"
 #include "support/RecordingProgress.h"
+#include "support/TestEngine.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -74,6 +75,8 @@ class TestExportJobs : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void listedCategories_data();
     void listedCategories();
     void jobFolders_data();

@@ -4,6 +4,7 @@
 #include "core/import/ImportCsvFile.h"
 #include "core/import/ShopCsvReader.h"
 #include "support/ShopFiles.h"
+#include "support/TestEngine.h"
 #include "support/TestFiles.h"
 #include "support/TestStore.h"
 
@@ -112,6 +113,8 @@ class TestImportCsvFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void initTestCase();
     void valueConversion_data();
     void valueConversion();
@@ -654,8 +657,7 @@ void TestImportCsvFile::rowFailures_data()
     QTest::addColumn<QString>("caption"); // with value: a value of the second record
     QTest::addColumn<QString>("value");
 
-    const QString refuse = u"create trigger refuse before insert on BabyData when new.宝贝名称 = 'bad' "
-                           "begin select raise(abort, 'refused'); end"_s;
+    const QString refuse = u"refuse 'bad'"_s; // a trigger of the engine
     // 47 file columns, 图片1 to 图片5, cID and 选择: the 55th value has no column.
     QTest::newRow("a value past the last column")
         << QString() << QStringList { u"a"_s, u"b"_s, u"c"_s } << u"1\t2\t3\t4\t5\t6\t7\t8"_s << 2
@@ -693,8 +695,16 @@ void TestImportCsvFile::rowFailures()
     QFETCH(QString, caption);
     QFETCH(QString, value);
     test::TestStore store;
-    if (!setup.isEmpty())
+    if (setup == u"refuse 'bad'" && test::onPostgres()) {
+        store.exec(u"create function refuse() returns trigger language plpgsql as $$ begin "
+                   "if new.宝贝名称 = 'bad' then raise exception 'refused'; end if; return new; end $$"_s);
+        store.exec(u"create trigger refuse before insert on BabyData for each row execute function refuse()"_s);
+    } else if (setup == u"refuse 'bad'") {
+        store.exec(u"create trigger refuse before insert on BabyData when new.宝贝名称 = 'bad' "
+                   "begin select raise(abort, 'refused'); end"_s);
+    } else if (!setup.isEmpty()) {
         store.exec(setup);
+    }
     QString text = test::Taobao4Captions().join(u'\t') + u"\r\n"_s;
     for (qsizetype i = 0; i < names.size(); ++i) {
         test::ShopValues values { { u"宝贝名称"_s, names.at(i) } };
@@ -814,6 +824,8 @@ void TestImportCsvFile::failedRowsLeaveNoDescriptions()
     QFETCH(QString, refusedPrice);
     QFETCH(int, maxPages);
     QFETCH(QString, reason);
+    if (maxPages > 0 && test::onPostgres())
+        QSKIP("a size limit of the database file: SQLite's own");
     test::TestStore store;
     QList<test::ShopValues> values;
     for (int i = 0; i < records; ++i)

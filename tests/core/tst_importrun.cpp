@@ -5,6 +5,7 @@
 #include "core/import/ShopCsvReader.h"
 #include "core/store/JobLists.h"
 #include "support/ShopFiles.h"
+#include "support/TestEngine.h"
 #include "support/TestFiles.h"
 #include "support/TestStore.h"
 
@@ -80,22 +81,17 @@ public:
 class OtherProgram
 {
 public:
-    OtherProgram()
+    explicit OtherProgram(const test::TestHome &home)
     {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
-            db.setDatabaseName(AppHome::databaseFile());
-            db.open();
-        }
+        QString err;
+        test::openStore(m_dm, home, &err);
         lock();
     }
-    ~OtherProgram()
-    {
-        QSqlDatabase::database(u"other"_s).close();
-        QSqlDatabase::removeDatabase(u"other"_s);
-    }
-    void lock() { QSqlQuery(QSqlDatabase::database(u"other"_s)).exec(u"BEGIN IMMEDIATE"_s); }
-    void release() { QSqlQuery(QSqlDatabase::database(u"other"_s)).exec(u"COMMIT"_s); }
+    void lock() { m_dm.beginWrite(nullptr); }
+    void release() { m_dm.commitWrite(); }
+
+private:
+    TDm m_dm;
 };
 
 // Lets the other program go on when the job says that it waits.
@@ -127,6 +123,8 @@ class TestImportRun : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void checks_data();
     void checks();
     void singleFileCategory_data();
@@ -616,7 +614,7 @@ void TestImportRun::waitsForTheStore()
     const ShopFormat format = ShopFormat::Taobao4;
     const qint64 category = store.addCategory(u"a"_s, 0, false);
     {
-        OtherProgram other;
+        OtherProgram other(store.home);
         ReleasingSink sink(&other);
         const ImportOutcome imported = ImportCsvFile(store.dm, file, category, format, &sink, {});
         QVERIFY2(imported.imported(), qPrintable(imported.message));
@@ -625,9 +623,10 @@ void TestImportRun::waitsForTheStore()
     QCOMPARE(store.value(u"select count(*) from BabyData"_s), u"1"_s);
 
     store.dm.setLockTimeout(100);
-    OtherProgram other;
+    OtherProgram other(store.home);
     ReleasingSink sink(nullptr);
-    const QString busy = test::native(AppHome::databaseFile()) + u"：数据库正被另一个程序写入，等待超时"_s;
+    const QString where = test::onPostgres() ? store.dm.Adc().databaseName() : test::native(AppHome::databaseFile());
+    const QString busy = where + u"：数据库正被另一个程序写入，等待超时"_s;
     const ImportOutcome waited = ImportCsvFile(store.dm, file, category, format, &sink, {});
     QVERIFY(!waited.imported());
     QVERIFY2(waited.message.endsWith(busy), qPrintable(waited.message));

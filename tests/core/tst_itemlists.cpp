@@ -1,5 +1,6 @@
 #include "core/store/ItemListModel.h"
 #include "core/store/StoreError.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QAbstractItemModelTester>
@@ -14,6 +15,8 @@ class TestItemLists : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void opensLazilyAndCountsAll();
     void openAndRefreshLocateRows();
     void editsArePostedAtOnce();

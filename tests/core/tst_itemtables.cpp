@@ -5,10 +5,13 @@
 #include "core/store/JobLists.h"
 #include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace shopcsv;
@@ -39,6 +42,8 @@ class TestItemTables : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void formatMappings();
     void columnLists();
     void taobaoToCommon_data();
@@ -68,8 +73,8 @@ void TestItemTables::formatMappings()
         { 1, u"BabyData"_s, u"ID"_s, u"宝贝名称"_s },
         { 2, u"BabyNewData"_s, u"bID"_s, u"宝贝名称"_s },
         { 3, u"PPData"_s, u"pID"_s, u"商品名称"_s },
-        { 4, u"YaData"_s, u"ID"_s, u"宝贝名称"_s },
-        { 7, u"YaData"_s, u"bID"_s, u"商品名称"_s },
+        { 4, u"YAData"_s, u"ID"_s, u"宝贝名称"_s },
+        { 7, u"YAData"_s, u"bID"_s, u"商品名称"_s },
     };
     for (const auto &[code, table, key, name] : expected) {
         const auto format = static_cast<ShopFormat>(code);
@@ -101,15 +106,22 @@ void TestItemTables::columnLists()
     QCOMPARE(ColumnsOfKind(ShopFormat::Paipai, false).size(), 46);
     QCOMPARE(ColumnsOfKind(ShopFormat::Paipai, true).constLast(), u"7天免邮包退"_s);
     QCOMPARE(ColumnsOfKind(ShopFormat::Common, false).size(), 27);
-    QVERIFY(SelectListOfKind(ShopFormat::Paipai, false).endsWith(u",[7天免邮包退]"_s));
-
-    // Every list names columns its table has.
     test::TestStore store;
-    for (int code : { 0, 1, 2, 3 }) {
+    QVERIFY(SelectListOfKind(ShopFormat::Paipai, false, store.dm.dialect()).endsWith(u",\"7天免邮包退\""_s));
+
+    // Every list names columns its table has; the table's name, quoted as
+    // it is, is the one the store made (a server keeps the case of a quoted
+    // name). Youa items are imported, never exported.
+    for (int code : { 0, 1, 2, 3, 4 }) {
         const auto format = static_cast<ShopFormat>(code);
         for (bool forExport : { false, true }) {
-            const QString select = SelectListOfKind(format, forExport) + u" from "_s + TableNameOfKind(format);
-            QVERIFY2(store.rows(select).isEmpty(), qPrintable(select));
+            if (forExport && format == ShopFormat::Youa)
+                continue;
+            const QString select = SelectListOfKind(format, forExport, store.dm.dialect()) + u" from "_s
+                + store.dm.dialect().name(TableNameOfKind(format));
+            QSqlQuery query = test::queryOn(store.dm);
+            QVERIFY2(query.exec(test::sql(store.dm, select)), qPrintable(select + u": "_s + query.lastError().text()));
+            QVERIFY2(!query.next(), qPrintable(select));
         }
     }
 }
@@ -223,7 +235,10 @@ void TestItemTables::paipaiTextIntoNumberColumns()
     test::TestStore store;
     store.exec(u"insert into PPData(商品名称, cID, "_s + from + u") values('p', 7, ?)"_s, { text });
     QVERIFY_THROWS_NO_EXCEPTION(CopyToCommonTable(store.dm, ShopFormat::Paipai, u"7"_s));
-    QCOMPARE(store.rows(u"select "_s + to + u", typeof("_s + to + u") from BaseData"_s), QStringList { stored });
+    if (test::onPostgres()) // a column there holds values of its own type only
+        QCOMPARE(store.rows(u"select "_s + to + u" from BaseData"_s), QStringList { stored.section(u'|', 0, 0) });
+    else
+        QCOMPARE(store.rows(u"select "_s + to + u", typeof("_s + to + u") from BaseData"_s), QStringList { stored });
 }
 
 void TestItemTables::commonToTaobao_data()

@@ -2,6 +2,7 @@
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/ItemPictureRows.h"
 #include "core/store/TDm.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@ class TestPictureStore : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void lookUp_data();
     void lookUp();
     void storeRemembersUntilForget();

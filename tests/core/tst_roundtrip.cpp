@@ -2,7 +2,9 @@
 #include "core/config/TextCodec.h"
 #include "core/export/SingleExport.h"
 #include "core/import/ImportRun.h"
+#include "core/store/Schema.h"
 #include "support/ShopFiles.h"
+#include "support/TestEngine.h"
 #include "support/TestStore.h"
 
 #include <QDir>
@@ -85,6 +87,8 @@ class TestRoundTrip : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() { SKIP_WITHOUT_ENGINE(); }
     void taobao4ThroughTaobao4KeepsStoredValues();
     void taobaoThroughPaipaiKeepsTheItem();
     void descriptionsReadBackUnchanged_data();
@@ -101,7 +105,9 @@ void TestRoundTrip::taobao4ThroughTaobao4KeepsStoredValues()
 
     // Every column but the keys, the description file's name and the column
     // the Taobao 4 writer leaves out (闪电发货).
-    QStringList columns = store.rows(u"select name from pragma_table_info('BabyData')"_s);
+    QStringList columns;
+    for (const ColumnDef &column : FindTableSchema(u"BabyData"_s)->columns)
+        columns << column.name;
     for (const QString &skip : { u"ID"_s, u"bID"_s, u"cID"_s, u"宝贝描述"_s, u"闪电发货"_s })
         columns.removeOne(skip);
     const QString select = u"select "_s + columns.join(u',') + u" from BabyData where cID = %1 order by ID"_s;

@@ -473,6 +473,12 @@ void TestScreens::smallWindows()
         f.prompts.answer(QMessageBox::No);
         setDb.findChild<QPushButton *>(u"btnConnect"_s)->click();
         shots.takeBox(&setDb, f.prompts.shown.constLast(), u"44-question-reconnect"_s);
+        std::unique_ptr<QInputDialog> password = QtUserPrompts::makePasswordDialog(&setDb, setDb.windowTitle(),
+            u"请输入数据库服务器 db.example.lan:5432 上的数据库“shop”用户“seller”的密码："_s);
+        password->setModal(false);
+        shots.take(*password, u"45-server-password"_s);
+        QCOMPARE(password->textEchoMode(), QLineEdit::Password);
+        password->close();
     }
 }
 

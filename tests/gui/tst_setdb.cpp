@@ -5,6 +5,8 @@
 #include "core/store/DatabaseBootstrap.h"
 #include "gui/app/DialogLaunchers.h"
 #include "gui/store/TSetDBFrm.h"
+#include "support/TestEngine.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -59,6 +61,9 @@ private slots:
     void failedConnectionEmptiesTree();
     void dataLinkFileChosenTwice();
     void dataLinkFileConnects();
+    void connectsToAServer_data();
+    void connectsToAServer();
+    void serverRefusalIsShown();
 };
 
 void TestSetDb::opensWithStoredChoice()
@@ -172,6 +177,81 @@ void TestSetDb::dataLinkFileConnects()
         child<QPushButton>(dialog, u"btnConnect"_s)->click();
     });
     QCOMPARE(f.outline(), QStringList { u"链接"_s });
+}
+
+void TestSetDb::connectsToAServer_data()
+{
+    // DB: a database of the test server with one category; SOCKET: its socket folder.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed"); // the password typed when asked; empty: not asked
+    QTest::newRow("a URI") << u"postgresql://shopcsv@/DB?host=SOCKET"_s << QString();
+    QTest::newRow("the server asks for the password")
+        << u"Provider=PostgreSQL;Host=SOCKET;Database=DB;User ID=shopcsv_pw"_s << test::TestServer::password();
+    QTest::newRow("a password in the text") << u"postgresql://shopcsv_pw:PASSWORD@/DB?host=SOCKET"_s << QString();
+}
+
+// The window reloads its tree from the server; no password reaches settings.ini.
+void TestSetDb::connectsToAServer()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QString why;
+    test::TestServer *server = test::TestServer::instance(&why);
+    if (!server)
+        QSKIP(qPrintable(u"needs a PostgreSQL server: "_s + why));
+    // The team's store, made by its owner.
+    const QString database = server->createDatabase(test::TestServer::passwordUser());
+    {
+        TDm team;
+        const QString owner = u"postgresql://shopcsv_pw:%1@/%2?host=%3"_s.arg(
+            test::TestServer::password(), database, server->socketFolder());
+        QVERIFY(ConnectDatabase(owner, team).ok);
+        QVERIFY(test::execOn(
+            team, u"insert into Category(cName, cImPath, pID, tID, isVisible) values('团队', '', 0, 1, -1)"_s));
+    }
+    const test::NoLibpqPassword noPassword;
+    test::WindowFixture f;
+    f.store.addCategory(u"本店"_s);
+    f.start();
+    text.replace(u"DB"_s, database).replace(u"SOCKET"_s, server->socketFolder());
+    text.replace(u"PASSWORD"_s, test::TestServer::password());
+    f.prompts.answer(QMessageBox::Yes);
+    if (!typed.isEmpty())
+        f.prompts.typePassword(typed);
+    withDialog(f, [&](QDialog &dialog) {
+        child<QRadioButton>(dialog, u"rbConnStr"_s)->click();
+        child<QLineEdit>(dialog, u"btnConnStr"_s)->setText(text);
+        child<QPushButton>(dialog, u"btnConnect"_s)->click();
+    });
+    QCOMPARE(f.prompts.lastText(), u"数据库连接成功，界面数据将重新打开！"_s);
+    QVERIFY(f.prompts.allAnswersUsed());
+    QCOMPARE(f.outline(), QStringList { u"团队"_s });
+    QCOMPARE(f.window().dm().Adc().driverName(), u"QPSQL"_s);
+    const QByteArray ini = test::readAll(f.store.home.file(u"settings/settings.ini"_s));
+    QVERIFY(ini.contains(database.toUtf8()));
+    QVERIFY(!ini.contains(test::TestServer::password().toUtf8()));
+}
+
+void TestSetDb::serverRefusalIsShown()
+{
+    QString why;
+    test::TestServer *server = test::TestServer::instance(&why);
+    if (!server)
+        QSKIP(qPrintable(u"needs a PostgreSQL server: "_s + why));
+    test::WindowFixture f;
+    f.store.addCategory(u"本店"_s);
+    f.start();
+    f.prompts.answer(QMessageBox::Yes);
+    withDialog(f, [&](QDialog &dialog) {
+        child<QRadioButton>(dialog, u"rbConnStr"_s)->click();
+        child<QLineEdit>(dialog, u"btnConnStr"_s)->setText(server->connectionText(u"nosuchdb"_s));
+        child<QPushButton>(dialog, u"btnConnect"_s)->click();
+        QVERIFY(dialog.isVisible());
+    });
+    QVERIFY(f.outline().isEmpty());
+    QVERIFY2(f.prompts.lastText().startsWith(
+                 u"数据库连接失败，原因: 数据库服务器 "_s + server->socketFolder() + u" 上的数据库“nosuchdb”不存在"_s),
+        qPrintable(f.prompts.lastText()));
 }
 
 QTEST_MAIN(TestSetDb)

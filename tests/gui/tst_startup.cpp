@@ -6,6 +6,7 @@
 #include "gui/app/TMainFrm.h"
 #include "gui/app/TrayBalloon.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEngine.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>
@@ -38,6 +39,8 @@ private slots:
     void ownIconEverywhere();
     void versionAndHelp_data();
     void versionAndHelp();
+    void storeOfTheRun_data();
+    void storeOfTheRun();
 };
 
 void TestStartup::firstStartCreatesDatabase()
@@ -229,6 +232,7 @@ void TestStartup::versionAndHelp_data()
     QTest::newRow("no options") << QStringList { u"shopcsv"_s } << QString();
     QTest::newRow("Qt's own options") << QStringList { u"shopcsv"_s, u"-reverse"_s, u"-platform"_s, u"offscreen"_s }
                                       << QString();
+    QTest::newRow("another store") << QStringList { u"shopcsv"_s, u"--db"_s, u"Data Source=/x.mdb"_s } << QString();
 }
 
 void TestStartup::versionAndHelp()
@@ -243,6 +247,43 @@ void TestStartup::versionAndHelp()
     if (status) {
         QCOMPARE(*status, 0);
         QVERIFY2(text.startsWith(start), qPrintable(text));
+    }
+}
+
+void TestStartup::storeOfTheRun_data()
+{
+    QTest::addColumn<QString>("database"); // on the test server; empty: none of that name
+    QTest::newRow("a server's store") << u"team"_s;
+    QTest::newRow("a database the server lacks") << QString();
+}
+
+// shopcsv --db TEXT: the window works on that store, and Data2.mdb is left alone.
+void TestStartup::storeOfTheRun()
+{
+    QFETCH(QString, database);
+    QString why;
+    test::TestServer *server = test::TestServer::instance(&why);
+    if (!server)
+        QSKIP(qPrintable(u"needs a PostgreSQL server: "_s + why));
+    test::TestHome home;
+    const QString text = server->connectionText(database.isEmpty() ? u"nosuchdb"_s : server->createDatabase());
+    const WindowArguments arguments = ParseWindowArguments({ u"shopcsv"_s, u"--home"_s, home.path(), u"--db"_s, text });
+    QCOMPARE(arguments.home, home.path());
+    QCOMPARE(arguments.store, text);
+    test::ScriptedPrompts prompts;
+    if (database.isEmpty())
+        prompts.answer(QMessageBox::No);
+    RunningApplication app = StartApplication(prompts, u"QSQLITE"_s, text);
+    QCOMPARE(bool(app.window), !database.isEmpty());
+    QVERIFY(!QFileInfo::exists(home.file(u"Data2.mdb"_s)));
+    if (database.isEmpty()) {
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY2(
+            prompts.shown.at(0).text.startsWith(u"数据库连接失败，原因: "_s), qPrintable(prompts.shown.at(0).text));
+        QVERIFY(prompts.shown.at(0).text.contains(u"“nosuchdb”不存在"_s));
+    } else {
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(app.dm->Adc().driverName(), u"QPSQL"_s);
     }
 }
 

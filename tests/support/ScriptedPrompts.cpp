@@ -67,4 +67,14 @@ QString ScriptedPrompts::existingDirectory(QWidget *, const QString &caption, co
     return takePath(QStringLiteral("dir"), caption);
 }
 
+std::optional<QString> ScriptedPrompts::password(QWidget *, const QString &caption, const QString &text)
+{
+    shown.append({ QStringLiteral("password"), caption, text, Icon::Question });
+    if (m_passwords.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected password question: ") + text), __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return m_passwords.takeFirst();
+}
+
 } // namespace shopcsv::test

@@ -1,6 +1,7 @@
 #include "support/TestHome.h"
 
 #include "core/config/AppHome.h"
+#include "support/TestEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,35 @@ namespace shopcsv::test {
 TestHome::TestHome()
 {
     AppHome::setDir(m_dir.path());
+}
+
+TestHome::~TestHome()
+{
+    if (!m_database.isEmpty()) {
+        if (TestServer *server = TestServer::instance())
+            server->dropDatabase(m_database);
+    }
+}
+
+QString TestHome::storeText() const
+{
+    if (engine() != Engine::Postgres)
+        return QString();
+    TestServer *server = TestServer::instance();
+    if (!server)
+        return QString();
+    if (m_database.isEmpty())
+        m_database = server->createDatabase();
+    return server->connectionText(m_database);
+}
+
+QStringList TestHome::storeOptions() const
+{
+    QStringList options { QStringLiteral("--home"), path() };
+    const QString store = storeText();
+    if (!store.isEmpty())
+        options << QStringLiteral("--db") << store;
+    return options;
 }
 
 QString TestHome::file(const QString &name) const

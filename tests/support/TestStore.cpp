@@ -3,6 +3,7 @@
 #include "core/config/AppHome.h"
 #include "core/store/DatabaseBootstrap.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,37 +30,72 @@ QSqlQuery queryOn(const TDm &dm)
     return query;
 }
 
+QString sql(const TDm &dm, const QString &statement)
+{
+    return dm.dialect().statement(statement);
+}
+
 bool execOn(TDm &dm, const QString &statement, QString *err)
 {
     QSqlQuery query = queryOn(dm);
-    if (query.exec(statement))
+    if (query.exec(sql(dm, statement)))
         return true;
     if (err)
         *err = TDm::errorText(query.lastError());
     return false;
 }
 
+bool openStore(TDm &dm, const TestHome &home, QString *err)
+{
+    const QString store = home.storeText();
+    const StoreSetup setup
+        = store.isEmpty() ? BootstrapStore(dm, home.file(QStringLiteral("Data2.mdb"))) : ConnectDatabase(store, dm);
+    *err = setup.message;
+    return setup.ok;
+}
+
+QStringList storeRows(const TestHome &home, const QString &statement)
+{
+    if (home.storeText().isEmpty() && !QFileInfo::exists(home.file(QStringLiteral("Data2.mdb"))))
+        return { QStringLiteral("<cannot open>") };
+    TDm dm;
+    QString err;
+    if (!openStore(dm, home, &err))
+        return { QStringLiteral("<cannot open>") };
+    QSqlQuery query = queryOn(dm);
+    if (!query.exec(sql(dm, statement)))
+        return { QStringLiteral("<failed>") };
+    return rowsOf(query);
+}
+
 TestStore::TestStore()
 {
-    const StoreSetup setup = BootstrapStore(dm, AppHome::databaseFile());
-    if (!setup.ok)
-        QTest::qFail(qPrintable(setup.message), __FILE__, __LINE__);
+    QString err;
+    if (!openStore(dm, home, &err))
+        QTest::qFail(qPrintable(err), __FILE__, __LINE__);
 }
 
 void TestStore::exec(const QString &statement, const QVariantList &values)
 {
     QSqlQuery query = queryOn(dm);
-    query.prepare(statement);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
+    bool ok = false;
+    if (values.isEmpty()) {
+        // Not prepared: a server prepares no BEGIN or COMMIT.
+        ok = query.exec(sql(dm, statement));
+    } else {
+        query.prepare(sql(dm, statement));
+        for (const QVariant &v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok)
         QTest::qFail(qPrintable(statement + QStringLiteral(": ") + query.lastError().text()), __FILE__, __LINE__);
 }
 
 QStringList TestStore::rows(const QString &statement)
 {
     QSqlQuery query = queryOn(dm);
-    if (!query.exec(statement)) {
+    if (!query.exec(sql(dm, statement))) {
         QTest::qFail(qPrintable(statement + QStringLiteral(": ") + query.lastError().text()), __FILE__, __LINE__);
         return {};
     }

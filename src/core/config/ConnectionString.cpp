@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace shopcsv {
 
@@ -187,8 +190,56 @@ bool IsPasswordKey(const QString &key)
         || key.contains(u"password", Qt::CaseInsensitive);
 }
 
+namespace {
+
+// postgresql://user:password@host/db?password=...: the password of the user
+// part and of the query goes, the rest stays as written.
+QString uriWithoutSecrets(const QString &uri)
+{
+    const qsizetype start = uri.indexOf(QStringLiteral("://")) + 3;
+    qsizetype end = uri.size();
+    for (const QChar stop : { QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#') }) {
+        const qsizetype at = uri.indexOf(stop, start);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    QString authority = uri.mid(start, end - start);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const qsizetype colon = authority.left(at).indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            authority.remove(colon, at - colon);
+    }
+    QString rest = uri.mid(end);
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    if (question >= 0) {
+        const qsizetype hash = rest.indexOf(QLatin1Char('#'), question);
+        const QString query = rest.mid(question + 1, (hash < 0 ? rest.size() : hash) - question - 1);
+        QStringList kept;
+        for (const QString &item : query.split(QLatin1Char('&'))) {
+            const QString key = QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 0, 0).toUtf8());
+            if (!IsPasswordKey(key.trimmed()))
+                kept << item;
+        }
+        rest = rest.left(question) + (kept.isEmpty() ? QString() : QLatin1Char('?') + kept.join(QLatin1Char('&')))
+            + (hash < 0 ? QString() : rest.mid(hash));
+    }
+    return uri.left(start) + authority + rest;
+}
+
+} // namespace
+
+bool IsConnectionUri(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.startsWith(u"postgresql://", Qt::CaseInsensitive)
+        || trimmed.startsWith(u"postgres://", Qt::CaseInsensitive);
+}
+
 QString ConnectionStringWithoutSecrets(const QString &connectionString)
 {
+    if (IsConnectionUri(connectionString))
+        return uriWithoutSecrets(connectionString);
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     QStringList kept;
     for (const ConnectionString::Part &part : parsed.parts()) {

@@ -46,8 +46,12 @@ private:
 // "password" (Jet OLEDB:Database Password ...), compared without case.
 bool IsPasswordKey(const QString &key);
 
+// Whether a connection text is a PostgreSQL URI (postgresql://...).
+bool IsConnectionUri(const QString &text);
+
 // The connection string without its passwords, also those inside nested
-// connection strings, as it may be stored or shown. Other parts stay as written.
+// connection strings and those of a URI (user:password@, ?password=), as it
+// may be stored or shown. Other parts stay as written.
 QString ConnectionStringWithoutSecrets(const QString &connectionString);
 
 // A connection text as the database settings keep it: a connection string

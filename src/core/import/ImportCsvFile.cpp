@@ -124,9 +124,10 @@ QString emptyNotNull(QString text)
 class RowImporter
 {
 public:
-    RowImporter(TDm &dm, const QString &csvPath, qint64 categoryId, const PictureImport &pictures,
-        PictureCopier &copier, ProgressSink *waiting)
+    RowImporter(TDm &dm, const ShopCsvReader &reader, const QString &csvPath, qint64 categoryId,
+        const PictureImport &pictures, PictureCopier &copier, ProgressSink *waiting)
         : m_dm(dm)
+        , m_reader(reader)
         , m_csvPath(csvPath)
         , m_categoryId(categoryId)
         , m_pictures(pictures)
@@ -138,6 +139,12 @@ public:
     {
         if (!m_inTransaction)
             return;
+        try {
+            m_insert->flush();
+        } catch (const StoreError &) {
+            m_dm.rollbackWrite();
+            return;
+        }
         try {
             m_dm.commitWrite();
         } catch (const StoreError &) { }
@@ -227,16 +234,35 @@ public:
         if (!m_inTransaction)
             return;
         m_inTransaction = false;
+        // A row refused now: the rows before it are kept and committed.
+        std::optional<RowRefusedError> refusal;
+        try {
+            m_insert->flush();
+        } catch (const RowRefusedError &e) {
+            refused(e);
+            refusal = e;
+        }
         try {
             m_dm.commitWrite();
         } catch (const StoreError &) {
             // The batch is rolled back: its description files name no row.
-            removeFiles(m_batchFiles);
+            for (QStringList &files : m_batchFiles)
+                removeFiles(files);
+            m_rowsBefore += m_batchFiles.size();
+            m_batchFiles.clear();
+            m_batchRecords.clear();
             throw;
         }
+        m_rowsBefore += m_batchFiles.size();
         m_batchFiles.clear();
+        m_batchRecords.clear();
+        if (refusal)
+            throw StoreError(refusal->message());
         FaultPoint("import-batch-committed");
     }
+
+    // The number of the record a refused row came from; none when no row was refused.
+    std::optional<qint64> failedRecord() const { return m_failedRecord; }
 
 private:
     ValueKind kindOf(const QString &column, ColumnType type) const
@@ -410,15 +436,37 @@ private:
             m_inTransaction = true;
             m_rowsInTransaction = 0;
         }
-        m_insert->insert(m_row);
+        // A failure names the record being read when the row went.
+        m_batchRecords.append(m_reader.recordsStarted());
+        m_batchFiles.append(QStringList());
+        try {
+            m_insert->insert(m_row);
+        } catch (const RowRefusedError &e) {
+            refused(e);
+            throw;
+        }
         m_hasRow = false;
-        m_batchFiles.append(m_rowFiles);
+        m_batchFiles.last() = m_rowFiles;
         m_rowFiles.clear();
         if (++m_rowsInTransaction >= RowsPerTransaction)
             commit();
     }
 
+    // The refused row and those after it are not kept (the insert may have
+    // held them back): their description files go.
+    void refused(const RowRefusedError &e)
+    {
+        const qsizetype at = std::clamp<qsizetype>(e.row() - m_rowsBefore, 0, m_batchFiles.size());
+        if (at < m_batchRecords.size())
+            m_failedRecord = m_batchRecords.at(at);
+        for (qsizetype i = at; i < m_batchFiles.size(); ++i)
+            removeFiles(m_batchFiles[i]);
+        m_batchFiles.resize(at);
+        m_batchRecords.resize(at);
+    }
+
     TDm &m_dm;
+    const ShopCsvReader &m_reader;
     QString m_csvPath;
     qint64 m_categoryId;
     PictureImport m_pictures;
@@ -439,10 +487,14 @@ private:
     bool m_hasRow = false;
     bool m_inTransaction = false;
     int m_rowsInTransaction = 0;
-    // Description files of the row being assembled, and of the rows stored
+    // Description files of the row being assembled, and of each row stored
     // since the last commit: removed when their rows are not kept.
     QStringList m_rowFiles;
-    QStringList m_batchFiles;
+    QList<QStringList> m_batchFiles;
+    // The record being read when each of those rows went.
+    QList<qint64> m_batchRecords;
+    qint64 m_rowsBefore = 0; // rows committed before them
+    std::optional<qint64> m_failedRecord;
 };
 
 class ProgressReport
@@ -499,7 +551,7 @@ ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId,
         return ImportOutcome::failed(error, reader.format(), { categoryId });
 
     PictureCopier ownCopier;
-    RowImporter rows(dm, filePath, categoryId, pictures, copier ? *copier : ownCopier, progress);
+    RowImporter rows(dm, reader, filePath, categoryId, pictures, copier ? *copier : ownCopier, progress);
     try {
         rows.open(reader.format(), reader.lacksMarketPrice());
         ShopCsvLine line;
@@ -522,7 +574,8 @@ ImportOutcome ImportCsvFile(TDm &dm, const QString &filePath, qint64 categoryId,
         }
         rows.finish();
     } catch (const StoreError &e) {
-        error = ShopCsvReader::rowFailureMessage(filePath, reader.recordsStarted(), e.message());
+        error = ShopCsvReader::rowFailureMessage(
+            filePath, rows.failedRecord().value_or(reader.recordsStarted()), e.message());
         try {
             rows.fail();
         } catch (const StoreError &) { }

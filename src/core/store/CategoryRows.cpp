@@ -11,7 +11,7 @@ namespace shopcsv {
 
 QList<CategoryRow> ListAllCategories(TDm &dm)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     const QString statement = QStringLiteral("SELECT c.cID, c.pID, c.cName, c.cImPath, c.tID, c.isVisible, "
                                              "(SELECT count(*) FROM BaseData WHERE cID = c.cID), "
                                              "(SELECT count(*) FROM BabyData WHERE cID = c.cID), "

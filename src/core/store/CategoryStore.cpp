@@ -26,9 +26,9 @@ void requireIdList(const QString &idList)
         throw StoreError(InvalidIdListMessage(idList));
 }
 
-QSqlQuery runBound(TDm &dm, const QString &statement, const QVariantList &values)
+StoreQuery runBound(TDm &dm, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.prepare(statement))
         throw StoreError(dm.failureText(query.lastError()));
     for (const QVariant &value : values)
@@ -40,7 +40,7 @@ QSqlQuery runBound(TDm &dm, const QString &statement, const QVariantList &values
 
 QStringList readIds(TDm &dm, const QString &statement)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(statement))
         throw StoreError(dm.failureText(query.lastError()));
     QStringList ids;
@@ -51,11 +51,13 @@ QStringList readIds(TDm &dm, const QString &statement)
 
 qint64 insertCategory(TDm &dm, const QString &name, const QString &imPath, qint64 parentId, int typeId, bool visible)
 {
-    QSqlQuery query
-        = runBound(dm, QStringLiteral("Insert into category(cName,cImPath,pID,tID,isVisible) values(?,?,?,?,?)"),
-            { BoundText(name), BoundText(imPath), parentId, typeId, visible ? -1 : 0 });
-    // The id of our own insert, not the highest id of the table.
-    return query.lastInsertId().toLongLong();
+    // The id of our own insert, from the engine, not the highest id of the table.
+    StoreQuery query = runBound(dm,
+        QStringLiteral("Insert into category(cName,cImPath,pID,tID,isVisible) values(?,?,?,?,?) returning cID"),
+        { BoundText(name), BoundText(imPath), parentId, typeId, visible ? -1 : 0 });
+    if (!query.next())
+        throw StoreError(dm.failureText(query.lastError()));
+    return query.value(0).toLongLong();
 }
 
 } // namespace
@@ -86,7 +88,7 @@ qint64 CopyCategory(TDm &dm, const QString &name, const QString &imPath, int typ
 
 qint64 FindCategoryByPath(TDm &dm, const QString &imPath)
 {
-    QSqlQuery query = runBound(
+    StoreQuery query = runBound(
         dm, QStringLiteral("Select cID from Category where cImPath = ? order by cID"), { BoundText(imPath) });
     return query.next() ? query.value(0).toLongLong() : -1;
 }
@@ -134,7 +136,8 @@ QString GetDescendantIds(TDm &dm, const QString &idText)
 {
     requireIdText(idText);
     // The whole level is read before descending.
-    const QStringList children = readIds(dm, QStringLiteral("Select cID from Category where pID=") + idText);
+    const QStringList children
+        = readIds(dm, QStringLiteral("Select cID from Category where pID=") + idText + QStringLiteral(" order by cID"));
     QString result = children.join(QLatin1Char(','));
     for (const QString &child : children) {
         const QString below = GetDescendantIds(dm, child);
@@ -160,8 +163,9 @@ QString GetCategoryIdList(TDm &dm, const QString &idText)
 
 void ListChildCategories(TDm &dm, std::vector<std::unique_ptr<TCategory>> &list, qint64 parentId)
 {
-    QSqlQuery query = Sql::query(dm);
-    if (!query.exec(QStringLiteral("Select cID,cName from Category where pID=") + QString::number(parentId)))
+    StoreQuery query = Sql::query(dm);
+    if (!query.exec(QStringLiteral("Select cID,cName from Category where pID=") + QString::number(parentId)
+            + QStringLiteral(" order by cID")))
         throw StoreError(dm.failureText(query.lastError()));
     while (query.next()) {
         auto record = std::make_unique<TCategory>();

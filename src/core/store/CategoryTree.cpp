@@ -34,9 +34,9 @@ private:
     std::function<void()> m_end;
 };
 
-QSqlQuery openQuery(TDm &dm, const QString &statement)
+StoreQuery openQuery(TDm &dm, const QString &statement)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(statement))
         throw StoreError(TDm::errorText(query.lastError()));
     return query;
@@ -52,7 +52,7 @@ void LoadCategoryTree(TDm &dm, CategoryNodeSink &nodes, CategoryNodeSink::Node p
     // The whole level is read before descending.
     std::vector<std::unique_ptr<TCategory>> level;
     {
-        QSqlQuery query = openQuery(dm,
+        StoreQuery query = openQuery(dm,
             QStringLiteral("select cID, cName, cImPath, tID from Category "
                            "where isVisible=-1 and pID = ")
                 + QString::number(parentId) + QStringLiteral(" order by cID"));
@@ -132,7 +132,7 @@ void RenameCategoryNode(TDm &dm, const QString &idText, const QString &newName, 
 void FillCategoryCombo(TDm &dm, CategoryComboSink &combo, bool addAllEntry, bool topLevelOnly)
 {
     UpdateBracket update(combo);
-    QSqlQuery query = openQuery(dm,
+    StoreQuery query = openQuery(dm,
         topLevelOnly ? QStringLiteral("select cID, cName, cImPath from Category Where "
                                       "pID =0 and isVisible=-1 order by cID")
                      : QStringLiteral("select cID, cName, cImPath from Category Where "

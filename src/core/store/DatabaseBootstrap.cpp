@@ -2,8 +2,11 @@
 
 #include "core/config/ConnectionString.h"
 #include "core/config/Messages.h"
+#include "core/store/DatabaseSource.h"
+#include "core/store/PostgresClient.h"
 #include "core/store/Schema.h"
 #include "core/store/Sql.h"
+#include "core/store/StoreError.h"
 #include "core/store/TDm.h"
 
 #include <QDir>
@@ -12,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace shopcsv {
 
@@ -29,16 +34,12 @@ bool probeConnection(TDm &dm, QString *err)
     // Another program may be writing: the set-up waits for it as a job does.
     if (!dm.applyLockTimeout(err))
         return false;
-    QSqlQuery query = Sql::query(dm);
-    for (const QString &statement : dm.dialect().sessionSetup()) {
+    StoreQuery query = Sql::query(dm);
+    for (const QString &statement : dm.dialect().sessionSetup() + QStringList { dm.dialect().probe() }) {
         if (!query.exec(statement)) {
             *err = dm.failureText(query.lastError());
             return false;
         }
-    }
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && dm.Adc().driverName() == u"QSQLITE") {
-        *err = dm.failureText(query.lastError());
-        return false;
     }
     return true;
 }
@@ -90,6 +91,14 @@ bool openDatabaseFile(TDm &dm, const QString &fileName, Failure *failure)
 
 bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
 {
+    // The tables are made in one transaction, under the write lock: two
+    // programs that find an empty database at once make them once.
+    try {
+        dm.beginWrite(nullptr);
+    } catch (const StoreError &e) {
+        *failure = { createTablesFailed, e.message() };
+        return false;
+    }
     const TableCheck check = CheckTables(dm, names);
     const QList<bool> &exists = check.exists;
     QString detail = check.setup.message;
@@ -116,6 +125,15 @@ bool createMissingTables(TDm &dm, const QStringList &names, Failure *failure)
             if (!Sql::exec(dm, insert, &detail))
                 break;
         }
+    }
+    if (detail.isEmpty()) {
+        try {
+            dm.commitWrite();
+        } catch (const StoreError &e) {
+            detail = e.message();
+        }
+    } else {
+        dm.rollbackWrite();
     }
     if (!detail.isEmpty()) {
         *failure = { createTablesFailed, detail };
@@ -148,22 +166,149 @@ StoreSetup CreateDatabase(const QString &fileName)
     return report(createDatabaseFile(fileName, &failure), failure);
 }
 
-StoreSetup ConnectDatabase(const QString &connectionString, TDm &dm)
+namespace {
+
+// The reason a server refused, for the seller; libpq's message follows it.
+QString refusalText(ServerRefusal refusal, const DatabaseSource &source, const QString &detail)
 {
-    QSqlDatabase db = dm.Adc();
-    if (db.isOpen())
-        db.close();
+    const QString server = source.serverText();
+    const QString user = source.user.isEmpty() ? QStringLiteral("该用户") : QStringLiteral("用户“%1”").arg(source.user);
+    QString reason;
+    switch (refusal) {
+    case ServerRefusal::None:
+        break;
+    case ServerRefusal::Unreachable:
+        reason = QStringLiteral("无法连接到%1：服务器没有运行，或者地址、端口不对").arg(server);
+        break;
+    case ServerRefusal::BadSettings:
+        reason = QStringLiteral("连接%1的设置有误").arg(server);
+        break;
+    case ServerRefusal::NotAccepting:
+        reason = QStringLiteral("%1暂时不接受连接：它正在启动或关闭，或者连接数已满").arg(server);
+        break;
+    case ServerRefusal::NeedsPassword:
+        reason = QStringLiteral("%1要求%2的密码：请把密码写进 ~/.pgpass（或环境变量 PGPASSFILE 指定的文件），"
+                                "或者放在环境变量 PGPASSWORD 里")
+                     .arg(server, user);
+        break;
+    case ServerRefusal::LoginRefused:
+        reason = QStringLiteral("%1拒绝了%2的登录：用户名或密码不对，或者服务器不允许这个用户从这里登录")
+                     .arg(server, user);
+        break;
+    case ServerRefusal::DatabaseMissing:
+        reason = QStringLiteral("%1不存在，或者%2无权使用它").arg(server, user);
+        break;
+    }
+    if (reason.isEmpty())
+        return detail;
+    return detail.isEmpty() ? reason : reason + QStringLiteral("\r\n") + detail;
+}
+
+// The libpq settings QtSql's driver does not name itself, as its options.
+QString connectOptions(const DatabaseSource &source)
+{
+    QList<QPair<QString, QString>> options = source.options;
+    const auto has = [&](const QString &key) {
+        return std::any_of(options.cbegin(), options.cend(), [&](const auto &o) { return o.first == key; });
+    };
+    // The connection time-out of the data module.
+    if (!has(QStringLiteral("connect_timeout")))
+        options.append({ QStringLiteral("connect_timeout"), QStringLiteral("20") });
+    if (!has(QStringLiteral("application_name")))
+        options.append({ QStringLiteral("application_name"), QStringLiteral("shopcsv") });
+    QStringList parts;
+    for (const auto &[key, value] : options) {
+        QString quoted = value;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        quoted.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        parts << key + QStringLiteral("='") + quoted + QLatin1Char('\'');
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+bool connectServer(TDm &dm, DatabaseSource source, const PasswordQuestion &askPassword, QString *err)
+{
+    if (!dm.useDriver(QStringLiteral("QPSQL"), err)) {
+        *err = QStringLiteral("缺少连接 PostgreSQL 的数据库驱动（Debian 的软件包 libqt6sql6-psql）：") + *err;
+        return false;
+    }
+    bool asked = false;
+    for (;;) {
+        QSqlDatabase db = dm.Adc();
+        db.setHostName(source.host);
+        db.setPort(source.port.isEmpty() ? -1 : source.port.toInt());
+        db.setDatabaseName(source.database);
+        db.setUserName(source.user);
+        db.setPassword(source.password);
+        db.setConnectOptions(connectOptions(source));
+        if (db.open()) {
+            if (probeConnection(dm, err))
+                return true;
+            db.close();
+            return false;
+        }
+        const QString driverText = TDm::errorText(db.lastError());
+        QString detail;
+        const ServerRefusal refusal = DiagnoseServer(source.libpqParameters(), &detail);
+        if (refusal == ServerRefusal::NeedsPassword && askPassword && !asked) {
+            asked = true;
+            const QString user = source.user.isEmpty() ? QString() : QStringLiteral("用户“%1”的").arg(source.user);
+            const std::optional<QString> password
+                = askPassword(QStringLiteral("请输入%1%2密码：").arg(source.serverText(), user));
+            if (password) {
+                source.password = *password;
+                continue;
+            }
+        }
+        *err = refusalText(refusal, source, detail.isEmpty() ? driverText : detail);
+        return false;
+    }
+}
+
+} // namespace
+
+StoreSetup ConnectDatabase(const QString &connectionString, TDm &dm, const PasswordQuestion &askPassword)
+{
+    dm.Adc().close();
     QString resolved;
     QString error;
-    if (!ResolveConnectionText(connectionString, &resolved, &error) || !connectFile(dm, DataSourceOf(resolved), &error))
+    if (!ResolveConnectionText(connectionString, &resolved, &error))
         return { false, error, error };
-    return {};
+    const DatabaseSource source = ParseDatabaseSource(resolved);
+    bool connected = false;
+    switch (source.kind) {
+    case DatabaseSource::Kind::Unknown:
+        error = source.problem;
+        break;
+    case DatabaseSource::Kind::File:
+        connected = connectFile(dm, source.file, &error);
+        break;
+    case DatabaseSource::Kind::Server:
+        connected = connectServer(dm, source, askPassword, &error);
+        break;
+    }
+    if (!connected)
+        return { false, error, error };
+    // An empty database becomes a store, as Data2.mdb does at its first start.
+    Failure failure;
+    if (createMissingTables(dm, GetTableList(), &failure))
+        return {};
+    error = failure.headline + failure.detail;
+    dm.Adc().close();
+    return { false, error, error };
+}
+
+QString ConnectFailedText()
+{
+    return QStringLiteral("数据库连接失败，原因: ");
 }
 
 namespace {
 
 bool connectFile(TDm &dm, const QString &source, QString *err)
 {
+    if (!dm.useDriver(QStringLiteral("QSQLITE"), err))
+        return false;
     QSqlDatabase db = dm.Adc();
     if (db.isOpen())
         db.close();
@@ -236,9 +381,9 @@ TableCheck CheckTables(TDm &dm, const QStringList &names)
         check.setup = { false, error, error };
         return check;
     }
-    const QStringList present = dm.dialect().tableNames(db);
-    if (db.lastError().isValid()) {
-        const QString error = TDm::errorText(db.lastError());
+    QStringList present;
+    QString error;
+    if (!dm.dialect().tableNames(db, &present, &error)) {
         check.setup = { false, error, error };
         return check;
     }

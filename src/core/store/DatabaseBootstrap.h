@@ -4,10 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace shopcsv {
 
 class TDm;
 struct StoreAddress;
+
+// Asks the user for the password a database server wants, with the prompt
+// given; nothing when the user declines.
+using PasswordQuestion = std::function<std::optional<QString>(const QString &prompt)>;
 
 // How a step of setting up the store ended. message: for the composed steps
 // the failing step's headline, the engine's text, advice and footer, as the
@@ -24,9 +31,16 @@ struct StoreSetup
 // Makes an empty database file at fileName.
 StoreSetup CreateDatabase(const QString &fileName);
 
-// Connects dm's connection to the source that connectionString names
-// ("Data Source=<file>", optionally with Provider and other keys).
-StoreSetup ConnectDatabase(const QString &connectionString, TDm &dm);
+// Connects dm's connection to the source that connectionString names (a
+// database file, or a PostgreSQL server: see ParseDatabaseSource) and makes
+// the tables it lacks. A server that wants a password gets the one the
+// string holds, else libpq's (PGPASSWORD, ~/.pgpass, PGPASSFILE), else the
+// answer of askPassword when given. On failure the message is the reason,
+// for the seller, with the engine's text after it.
+StoreSetup ConnectDatabase(const QString &connectionString, TDm &dm, const PasswordQuestion &askPassword = {});
+
+// The lead-in of a failed connection's reason: "数据库连接失败，原因: ".
+QString ConnectFailedText();
 
 // Connects to the database file.
 StoreSetup OpenDatabase(TDm &dm, const QString &fileName);

@@ -1,5 +1,6 @@
 #include "core/store/ExportRows.h"
 
+#include "core/store/Schema.h"
 #include "core/store/ShopFormat.h"
 #include "core/store/Sql.h"
 #include "core/store/StoreError.h"
@@ -20,19 +21,35 @@ ExportRows::ExportRows(TDm &dm, ShopFormat format, qint64 categoryId, bool onlyT
         m_fromAndWhere += QStringLiteral("\n and ") + dm.dialect().isTrue(QStringLiteral("选择"));
 }
 
+ExportRows::~ExportRows() = default;
+
 qint64 ExportRows::open()
 {
     const qint64 count = Sql::scalar(m_dm, QStringLiteral("select count(*)") + m_fromAndWhere).toLongLong();
-    m_query = Sql::query(m_dm);
-    if (!m_query.exec(SelectListOfKind(m_format, true) + m_fromAndWhere))
-        throw StoreError(m_dm.failureText(m_query.lastError()));
+    // A server returns rows in no order of its own unless asked.
+    QString order;
+    if (const TableSchema *table = FindTableSchema(TableNameOfKind(m_format)))
+        order = QStringLiteral(" order by ") + table->key;
+    m_query = std::make_unique<StoreQuery>(m_dm);
+    if (!m_query->exec(SelectListOfKind(m_format, true, m_dm.dialect()) + m_fromAndWhere + order))
+        throw StoreError(m_dm.failureText(m_query->lastError()));
     return count;
+}
+
+bool ExportRows::next()
+{
+    return m_query && m_query->next();
+}
+
+QVariant ExportRows::value(int column) const
+{
+    return m_query ? m_query->value(column) : QVariant();
 }
 
 void ExportRows::checkEnd() const
 {
-    if (m_query.lastError().isValid())
-        throw StoreError(m_dm.failureText(m_query.lastError()));
+    if (m_query && m_query->lastError().isValid())
+        throw StoreError(m_dm.failureText(m_query->lastError()));
 }
 
 } // namespace shopcsv

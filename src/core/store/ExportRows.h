@@ -2,8 +2,10 @@
 
 #include "core/store/ShopFormat.h"
 
-#include <QSqlQuery>
+#include <QString>
 #include <QVariant>
+
+#include <memory>
 
 namespace shopcsv {
 
@@ -17,12 +19,14 @@ public:
     // The rows of one category, of a staging mark, or of all categories
     // (categoryId 0); onlyTicked keeps the rows whose 选择 holds true.
     ExportRows(TDm &dm, ShopFormat format, qint64 categoryId, bool onlyTicked);
+    ~ExportRows();
 
-    // Counts the rows and starts reading them; throws StoreError.
+    // Counts the rows and starts reading them, in the order they were stored; throws StoreError.
     qint64 open();
+
     // The next row; false at the end and on a failure (see checkEnd).
-    bool next() { return m_query.next(); }
-    QVariant value(int column) const { return m_query.value(column); }
+    bool next();
+    QVariant value(int column) const;
     // Throws StoreError when the rows ended on a failure.
     void checkEnd() const;
 
@@ -30,7 +34,7 @@ private:
     TDm &m_dm;
     ShopFormat m_format;
     QString m_fromAndWhere;
-    QSqlQuery m_query;
+    std::unique_ptr<class StoreQuery> m_query;
 };
 
 } // namespace shopcsv

@@ -45,11 +45,20 @@ QString copyStatement(
         const std::optional<ColumnType> from = columnTypeOf(source, value);
         const bool toNumber = to == ColumnType::Integer || to == ColumnType::Decimal;
         const bool fromText = from == ColumnType::Text || from == ColumnType::Memo;
-        values << (toNumber && fromText ? d.numberFromText(value, to == ColumnType::Integer) : value);
+        const bool toText = to == ColumnType::Text || to == ColumnType::Memo;
+        if (toNumber && fromText)
+            values << d.numberFromText(value, to == ColumnType::Integer);
+        else if (toText && from == ColumnType::Decimal)
+            values << d.textFromDecimal(value);
+        else
+            values << value;
     }
+    // In the order the rows were stored: the new rows' keys follow it.
+    const TableSchema *from = FindTableSchema(source);
     return QStringLiteral("insert into ") + target + QLatin1Char('(') + names.join(QLatin1Char(','))
         + QStringLiteral(") Select ") + values.join(QLatin1Char(',')) + QStringLiteral(" from ") + source
-        + QStringLiteral(" where cID in (") + idList + QLatin1Char(')');
+        + QStringLiteral(" where cID in (") + idList + QLatin1Char(')')
+        + (from ? QStringLiteral(" order by ") + from->key : QString());
 }
 
 ColumnMap same(const QStringList &columns)
@@ -334,24 +343,39 @@ QString shiftPictureFlag(QString list, char16_t from, char16_t to)
 }
 
 // Rewrites 新图片 of the rows above afterId in the listed categories.
-void shiftPictureFlags(
-    TDm &dm, const QString &table, qint64 afterId, const QString &idList, QString (*shift)(const QString &))
+void shiftPictureFlags(TDm &dm, const QString &table, qint64 afterId, const QString &idList,
+    QString (*shift)(const QString &), const QList<std::pair<QChar, QChar>> &steps)
 {
-    QSqlQuery select = Sql::query(dm);
+    // Where the engine rewrites text itself, one statement does it.
+    const QString inEngine = dm.dialect().replaceFlags(QStringLiteral("新图片"), steps);
+    if (!inEngine.isEmpty()) {
+        Sql::execOrThrow(dm,
+            QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ") + inEngine
+                + QStringLiteral(" where ID > ") + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
+                + QStringLiteral(") and 新图片 <> ''"));
+        return;
+    }
+    StoreQuery select = Sql::query(dm);
     if (!select.exec(QStringLiteral("select ID, 新图片 from ") + table + QStringLiteral(" where ID > ")
             + QString::number(afterId) + QStringLiteral(" and cID in (") + idList
             + QStringLiteral(") and 新图片 <> ''")))
         throw StoreError(dm.failureText(select.lastError()));
-    QSqlQuery update = Sql::query(dm);
-    if (!update.prepare(QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ? where ID = ?")))
-        throw StoreError(dm.failureText(update.lastError()));
+    // Read to the end first: a server's connection runs one statement at a time.
+    QList<std::pair<qint64, QString>> changed;
     while (select.next()) {
         const QString before = select.value(1).toString();
         const QString after = shift(before);
-        if (after == before)
-            continue;
-        update.addBindValue(after);
-        update.addBindValue(select.value(0));
+        if (after != before)
+            changed.append({ select.value(0).toLongLong(), after });
+    }
+    if (select.lastError().isValid())
+        throw StoreError(dm.failureText(select.lastError()));
+    StoreQuery update = Sql::query(dm);
+    if (!update.prepare(QStringLiteral("update ") + table + QStringLiteral(" set 新图片 = ? where ID = ?")))
+        throw StoreError(dm.failureText(update.lastError()));
+    for (const auto &[id, list] : std::as_const(changed)) {
+        update.addBindValue(list);
+        update.addBindValue(id);
         if (!update.exec())
             throw StoreError(dm.failureText(update.lastError()));
     }
@@ -433,7 +457,8 @@ void MoveStagingToBabyData(TDm &dm, const QString &idList)
                     QStringLiteral("BabyNewData"), idList));
             Sql::execOrThrow(dm, QStringLiteral("Delete From BabyNewData where cID in (") + idList + QLatin1Char(')'));
             // Only the rows moved now: rows that were Taobao 4 rows already keep their flags.
-            shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4);
+            shiftPictureFlags(dm, QStringLiteral("BabyData"), before, idList, ShiftPictureFlagsToTaobao4,
+                { { u'1', u'0' }, { u'2', u'1' } });
         });
     } catch (const StoreError &e) {
         throw StoreError(e.message() + QStringLiteral("\r\n") + Sql::lastStatement(dm));
@@ -459,7 +484,8 @@ void CopyBabyDataToStaging(TDm &dm, const QString &idList, qint64 mark)
         const qint64 before = highestId(dm, QStringLiteral("BabyNewData"), QStringLiteral("ID"));
         Sql::execOrThrow(dm,
             copyStatement(dm.dialect(), QStringLiteral("BabyNewData"), columns, QStringLiteral("BabyData"), idList));
-        shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, markText, ShiftPictureFlagsToTaobao5);
+        shiftPictureFlags(dm, QStringLiteral("BabyNewData"), before, markText, ShiftPictureFlagsToTaobao5,
+            { { u'1', u'2' }, { u'0', u'1' } });
     });
 }
 

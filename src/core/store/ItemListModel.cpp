@@ -47,7 +47,8 @@ template<typename Query> void ItemListModel::bindFilter(Query &query) const
 
 QString ItemListModel::orderClause() const
 {
-    QString order = m_orderKey;
+    // Rows without the order key (a Paipai id) come first, on every engine.
+    QString order = m_dm.dialect().ascending(m_orderKey);
     if (m_rowKey.compare(m_orderKey, Qt::CaseInsensitive) != 0)
         order += QStringLiteral(", ") + m_rowKey;
     return order;
@@ -104,7 +105,7 @@ void ItemListModel::runStatement(bool countCategory)
     try {
         if (countCategory) {
             m_categoryRows = 0;
-            m_record = m_dm.Adc().record(m_table);
+            m_record = m_dm.Adc().record(m_dm.dialect().name(m_table));
             m_checkColumn = m_record.indexOf(checkColumnName);
             m_categoryRows = Sql::scalar(
                 m_dm, QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =") + m_categoryId)
@@ -368,7 +369,7 @@ bool ItemListModel::setData(const QModelIndex &index, const QVariant &value, int
             return false;
         }
     } else {
-        QSqlQuery update = Sql::query(m_dm);
+        StoreQuery update = Sql::query(m_dm);
         update.prepare(QStringLiteral("update ") + m_table + QStringLiteral(" set ") + column
             + QStringLiteral(" = ? where ") + m_rowKey + QStringLiteral(" = ?"));
         update.addBindValue(stored);

@@ -79,7 +79,7 @@ bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId)
 
 QList<qint64> CategoriesWithItems(TDm &dm, ShopFormat format)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("select distinct cID from ") + itemTableOf(format)
             + QStringLiteral(" where cID is not null")))
         throw StoreError(dm.failureText(query.lastError()));
@@ -92,7 +92,7 @@ QList<qint64> CategoriesWithItems(TDm &dm, ShopFormat format)
 QString CategoriesLackingItems(TDm &dm, ShopFormat format)
 {
     const QString table = itemTableOf(format);
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("select distinct cID from BaseData where cID is not null and cID not in "
                                    "(select cID from ")
             + table + QStringLiteral(" where cID is not null) order by cID")))

@@ -1,29 +1,54 @@
 #pragma once
 
-#include <QSqlQuery>
+#include "core/store/StoreError.h"
+
 #include <QStringList>
 #include <QVariantList>
+
+#include <memory>
 
 namespace shopcsv {
 
 class TDm;
 
-// Appends rows to an item table through one prepared insert, as an import
-// stores its records. The caller holds the write transaction.
+// A row the store refused, named by its place among the rows given to
+// ItemRowInsert::insert (from 0). The rows before it are stored.
+class RowRefusedError : public StoreError
+{
+public:
+    RowRefusedError(const QString &message, qint64 row)
+        : StoreError(message)
+        , m_row(row)
+    { }
+    qint64 row() const { return m_row; }
+
+private:
+    qint64 m_row;
+};
+
+// Appends rows to an item table, as an import stores its records: through
+// one prepared insert, or on a server in batches of COPY. The caller holds
+// the write transaction and calls flush() before it commits: rows may wait
+// here until then.
 class ItemRowInsert
 {
 public:
     // Prepares the insert of the columns (names as the table spells them);
     // throws StoreError.
     ItemRowInsert(TDm &dm, const QString &table, const QStringList &columns);
+    ~ItemRowInsert();
 
-    // Stores one row, its values in column order; throws StoreError.
+    // Stores one row, its values in column order (integers, doubles, texts
+    // or nulls); throws RowRefusedError, naming this row or one that waited.
     void insert(const QVariantList &row);
+    // Sends the rows that wait; throws RowRefusedError.
+    void flush();
+
+    class Rows;
 
 private:
-    TDm &m_dm;
-    QSqlQuery m_insert;
-    QStringList m_marks;
+    std::unique_ptr<Rows> m_rows;
+    qint64 m_inserted = 0;
 };
 
 } // namespace shopcsv

@@ -19,7 +19,7 @@ void addJob(TDm &dm, const QString &table, const QString &picturesColumn, const 
 {
     if (!IsIdText(categoryIdText))
         throw StoreError(InvalidIdListMessage(categoryIdText));
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     const bool ok = query.prepare(QStringLiteral("Insert Into ") + table + QStringLiteral("(文件路径,图片路径,")
         + picturesColumn + QStringLiteral(",分类,上层分类,cID) Values(?,?,?,?,?,") + categoryIdText + QLatin1Char(')'));
     if (ok) {
@@ -61,7 +61,7 @@ void ClearExportJobs(TDm &dm)
 
 QList<ImportJob> ListImportJobs(TDm &dm)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("select 文件路径, 导入图片, 图片路径, cID from ImFile order by id")))
         throw StoreError(TDm::errorText(query.lastError()));
     QList<ImportJob> jobs;
@@ -73,7 +73,7 @@ QList<ImportJob> ListImportJobs(TDm &dm)
 
 QList<ExportJob> ListExportJobs(TDm &dm)
 {
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("Select id,文件路径,导出图片,图片路径,分类,上层分类,cID From Exfile Order By id")))
         throw StoreError(TDm::errorText(query.lastError()));
     QList<ExportJob> jobs;
@@ -106,7 +106,7 @@ bool ImportJobsNameDeletedCategories(TDm &dm)
 QList<qint64> ImportJobTopCategories(TDm &dm)
 {
     QHash<qint64, qint64> parents;
-    QSqlQuery query = Sql::query(dm);
+    StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("select cID, pID from Category")))
         throw StoreError(TDm::errorText(query.lastError()));
     while (query.next())

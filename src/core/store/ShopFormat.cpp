@@ -1,5 +1,7 @@
 #include "core/store/ShopFormat.h"
 
+#include "core/store/SqlDialect.h"
+
 #include <algorithm>
 
 namespace shopcsv {
@@ -83,9 +85,9 @@ const QList<ShopFormatInfo> &formatTable()
         { ShopFormat::Paipai, u"PPData", u"pID", u"商品名称", PaipaiView, paipaiColumns, paipaiColumns, u"商品名称",
             u"7天免邮包退", u"“最新版本的拍拍助理”", u"paipai", u"paipai", u"拍拍助理格式", 2, paipaiGrid, true, false,
             paipaiPictures },
-        { ShopFormat::Youa, u"YaData", u"ID", u"宝贝名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
+        { ShopFormat::Youa, u"YAData", u"ID", u"宝贝名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
             -1, u"" },
-        { ShopFormat::Youa, u"YaData", u"bID", u"商品名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
+        { ShopFormat::Youa, u"YAData", u"bID", u"商品名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
             -1, u"" },
     };
     return table;
@@ -206,13 +208,13 @@ QStringList ExportFormatNames()
     return names;
 }
 
-QString SelectListOfKind(ShopFormat format, bool forExport)
+QString SelectListOfKind(ShopFormat format, bool forExport, const SqlDialect &dialect)
 {
     QStringList names = ColumnsOfKind(format, forExport);
-    // Jet's brackets: a name that starts with a digit is no plain identifier.
+    // A name that starts with a digit is no plain identifier.
     for (QString &name : names) {
         if (!name.isEmpty() && name.front().isDigit())
-            name = QLatin1Char('[') + name + QLatin1Char(']');
+            name = dialect.name(name);
     }
     return QStringLiteral("select ") + names.join(QLatin1Char(','));
 }

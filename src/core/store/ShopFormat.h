@@ -9,6 +9,8 @@
 
 namespace shopcsv {
 
+class SqlDialect;
+
 // The format code of the dialogs and the item-table operations. Values above
 // Youa may arrive from settings and behave as Youa unless a mapping says otherwise.
 enum class ShopFormat : int {
@@ -16,7 +18,7 @@ enum class ShopFormat : int {
     Taobao4 = 1, // BabyData
     Taobao5 = 2, // BabyNewData, the staging table of a Taobao 5 import or export
     Paipai = 3, // PPData
-    Youa = 4, // YaData
+    Youa = 4, // YAData
 };
 
 // The number stored in a category's tID: which grid view shows it.
@@ -93,8 +95,9 @@ std::optional<ShopFormat> ExportFormatNamed(const QString &name);
 QStringList ImportFormatNames();
 QStringList ExportFormatNames();
 
-// The start of the SELECT that lists the format's file columns in file order.
-QString SelectListOfKind(ShopFormat format, bool forExport);
+// The start of the SELECT that lists the format's file columns in file order,
+// names quoted as the engine needs them.
+QString SelectListOfKind(ShopFormat format, bool forExport, const SqlDialect &dialect);
 // The same columns as a list of names.
 QStringList ColumnsOfKind(ShopFormat format, bool forExport);
 

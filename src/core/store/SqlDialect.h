@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QSqlDatabase;
 class QSqlError;
@@ -23,15 +24,35 @@ public:
     // The dialect of a QtSql driver name; SQLite's for anything unknown.
     static std::unique_ptr<SqlDialect> forDriver(const QString &driverName);
 
+    // A statement as the engine reads it. Statements are written with names
+    // as Jet takes them: without case and unquoted, or in Jet's brackets
+    // ([7天免邮包退]). An engine that folds or refuses such names gets each
+    // name in the schema's own spelling, quoted.
+    virtual QString statement(const QString &text) const { return text; }
+
     virtual QString createTable(const TableSchema &table) const = 0;
     // CREATE INDEX IF NOT EXISTS on the columns (a "a, b" list) of the table.
-    QString createIndex(const QString &table, const QString &columns) const;
+    virtual QString createIndex(const QString &table, const QString &columns) const;
     // Statements that set up a freshly opened connection.
     virtual QStringList sessionSetup() const { return {}; }
+    // A statement that fails unless the connection reaches a usable database.
+    virtual QString probe() const { return QStringLiteral("SELECT 1"); }
+    // The statements run first in a write transaction that make the other
+    // programs' write transactions wait, as SQLite's single writer does: they
+    // wait up to wait ms for the lock, and the transaction's later statements
+    // up to then ms. Empty when beginWrite() takes that lock itself.
+    virtual QStringList writeLock(int wait, int then) const
+    {
+        Q_UNUSED(wait);
+        Q_UNUSED(then);
+        return {};
+    }
 
     // Begins a transaction that writes: it takes the write lock at once, so
     // a later statement of it never fails on a lock that another program took.
     virtual QString beginWrite() const { return QStringLiteral("BEGIN"); }
+    // Whether a failed statement makes the whole transaction fail.
+    virtual bool failureEndsTransaction() const { return false; }
     // Sets how long a statement waits for another program's lock; empty when
     // the engine has no such setting.
     virtual QString lockWait(int milliseconds) const;
@@ -62,6 +83,20 @@ public:
     virtual QString isTrue(const QString &column) const;
     // Text pieces joined into one text.
     virtual QString concat(const QStringList &parts) const;
+    // An expression of a DECIMAL column as text, the way SQLite writes one:
+    // no trailing zeros ("12.5", "12").
+    virtual QString textFromDecimal(const QString &number) const { return number; }
+    // An expression of a picture list (name:flag:digit:rest;...) with the
+    // flags changed by the steps in turn (from, to), as ShiftPictureFlagsTo*
+    // change them; empty when the engine cannot, and the program does it.
+    virtual QString replaceFlags(const QString &list, const QList<std::pair<QChar, QChar>> &steps) const
+    {
+        Q_UNUSED(list);
+        Q_UNUSED(steps);
+        return QString();
+    }
+    // An ascending ORDER BY term that puts nulls first, as SQLite does.
+    virtual QString ascending(const QString &column) const { return column; }
     // A text expression as an integer (the nearest) or a decimal (two places)
     // where it holds a plain number ("12", "-3.5"), else null, as a Jet append
     // query sets a field it cannot convert to null.
@@ -72,8 +107,9 @@ public:
     virtual QString joinedUpdate(
         const QString &target, const QString &source, const QString &assignments, const QString &condition) const;
 
-    // Table names of the open database, system tables included.
-    virtual QStringList tableNames(const QSqlDatabase &db) const;
+    // Table names of the open database, system tables included; false with
+    // the engine's message in *err when they cannot be read.
+    virtual bool tableNames(const QSqlDatabase &db, QStringList *names, QString *err) const;
 };
 
 } // namespace shopcsv

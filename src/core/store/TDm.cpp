@@ -22,23 +22,46 @@ QString newConnectionName()
 }
 } // namespace
 
+namespace {
+
+// A new connection of the driver under name; false with the reason.
+bool addConnection(const QString &driverName, const QString &name, QString *err)
+{
+    if (!QSqlDatabase::isDriverAvailable(driverName)) {
+        *err = QStringLiteral("the database driver %1 is not available (available: %2)")
+                   .arg(driverName, QSqlDatabase::drivers().join(QStringLiteral(", ")));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverName, name);
+    if (!db.isValid()) {
+        *err = TDm::errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return false;
+    }
+    return true;
+}
+
+void removeConnection(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
 TDm::TDm(const QString &driverName, QObject *parent)
     : QObject(parent)
     , m_connectionName(newConnectionName())
     , m_dialect(SqlDialect::forDriver(driverName))
 {
-    if (!QSqlDatabase::isDriverAvailable(driverName)) {
-        throw DatabaseDriverError(QStringLiteral("Error creating object: the database driver %1 is not available "
-                                                 "(available: %2)")
-                                      .arg(driverName, QSqlDatabase::drivers().join(QStringLiteral(", "))));
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(driverName, m_connectionName);
-    if (!db.isValid()) {
-        const QString message = errorText(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        throw DatabaseDriverError(QStringLiteral("Error creating object: ") + message);
-    }
+    QString err;
+    if (!addConnection(driverName, m_connectionName, &err))
+        throw DatabaseDriverError(QStringLiteral("Error creating object: ") + err);
 }
 
 TDm::~TDm()
@@ -49,12 +72,28 @@ TDm::~TDm()
     delete m_pp;
     delete m_im;
     delete m_ex;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen())
-            db.close();
+    removeConnection(m_connectionName);
+}
+
+bool TDm::useDriver(const QString &driverName, QString *err)
+{
+    if (Adc().driverName() == driverName) {
+        if (Adc().isOpen())
+            Adc().close();
+        return true;
     }
-    QSqlDatabase::removeDatabase(m_connectionName);
+    const QString name = newConnectionName();
+    if (!addConnection(driverName, name, err))
+        return false;
+    // The job lists hold the old connection; the item lists ask for it anew.
+    delete m_im;
+    m_im = nullptr;
+    delete m_ex;
+    m_ex = nullptr;
+    removeConnection(m_connectionName);
+    m_connectionName = name;
+    m_dialect = SqlDialect::forDriver(driverName);
+    return true;
 }
 
 ItemListModel *TDm::AdqBase()
@@ -89,10 +128,10 @@ ItemListModel *TDm::AdqPP()
 }
 
 namespace {
-QSqlTableModel *makeJobList(const QSqlDatabase &db, const QString &table)
+QSqlTableModel *makeJobList(const QSqlDatabase &db, const SqlDialect &dialect, const QString &table)
 {
     auto *model = new QSqlTableModel(nullptr, db);
-    model->setTable(table);
+    model->setTable(dialect.name(table));
     model->setEditStrategy(QSqlTableModel::OnFieldChange);
     model->setSort(0, Qt::AscendingOrder);
     return model;
@@ -102,14 +141,14 @@ QSqlTableModel *makeJobList(const QSqlDatabase &db, const QString &table)
 QSqlTableModel *TDm::AdqIm()
 {
     if (!m_im)
-        m_im = makeJobList(Adc(), QStringLiteral("ImFile"));
+        m_im = makeJobList(Adc(), *m_dialect, QStringLiteral("ImFile"));
     return m_im;
 }
 
 QSqlTableModel *TDm::AdqEx()
 {
     if (!m_ex)
-        m_ex = makeJobList(Adc(), QStringLiteral("ExFile"));
+        m_ex = makeJobList(Adc(), *m_dialect, QStringLiteral("ExFile"));
     return m_ex;
 }
 
@@ -151,7 +190,7 @@ bool TDm::exec(const QString &statement, QString *err)
 {
     m_lastStatement = statement;
     QSqlQuery query = AdqExec();
-    if (query.exec(statement))
+    if (query.exec(m_dialect->statement(statement)))
         return true;
     if (err)
         *err = failureText(query.lastError());
@@ -169,7 +208,7 @@ QVariant TDm::scalar(const QString &statement)
 {
     m_lastStatement = statement;
     QSqlQuery query = AdqExec();
-    if (!query.exec(statement))
+    if (!query.exec(m_dialect->statement(statement)))
         throw StoreError(failureText(query.lastError()));
     return query.next() ? query.value(0) : QVariant();
 }
@@ -226,23 +265,39 @@ void TDm::beginWrite(ProgressSink *waiting)
     const auto setWait = [&](qint64 milliseconds) {
         const QString statement = m_dialect->lockWait(int(milliseconds));
         if (!statement.isEmpty())
-            query.exec(statement);
+            AdqExec().exec(statement);
+    };
+    // Begins and takes the write lock, waiting up to wait; the query keeps the failure.
+    const bool ownLock = !m_dialect->writeLock(0, 0).isEmpty();
+    const auto begin = [&](qint64 wait) {
+        if (!ownLock) {
+            setWait(wait);
+            return query.exec(m_dialect->beginWrite());
+        }
+        if (!query.exec(m_dialect->beginWrite()))
+            return false;
+        for (const QString &statement : m_dialect->writeLock(int(wait), m_lockTimeout)) {
+            if (!query.exec(statement)) {
+                AdqExec().exec(QStringLiteral("ROLLBACK"));
+                return false;
+            }
+        }
+        return true;
     };
     // The first try does not wait, so that a wait can be shown; then the
     // wait runs in short steps, and the progress is told between them (the
     // window stays painted).
     constexpr qint64 step = 200;
     const QDeadlineTimer deadline(m_lockTimeout);
-    setWait(0);
-    bool begun = query.exec(m_dialect->beginWrite());
+    bool begun = begin(0);
     while (!begun && m_dialect->lockBusy(query.lastError()) && !deadline.hasExpired()) {
         if (waiting)
             waiting->setText(WaitingText());
-        setWait(std::clamp<qint64>(deadline.remainingTime(), 1, step));
-        begun = query.exec(m_dialect->beginWrite());
+        begun = begin(std::clamp<qint64>(deadline.remainingTime(), 1, step));
     }
     const QSqlError failure = query.lastError();
-    setWait(m_lockTimeout);
+    if (!ownLock)
+        setWait(m_lockTimeout);
     if (!begun)
         throw StoreError(failureText(failure));
     m_writeDepth = 1;
@@ -259,6 +314,13 @@ void TDm::commitWrite()
     if (m_writeRolledBack) {
         query.exec(QStringLiteral("ROLLBACK"));
         throw StoreError(QStringLiteral("a step of the transaction failed"));
+    }
+    // A server that gave up the transaction at a failed statement answers
+    // COMMIT as if all went well, with nothing written.
+    if (m_dialect->failureEndsTransaction() && !query.exec(m_dialect->probe())) {
+        const QString failure = failureText(query.lastError());
+        query.exec(QStringLiteral("ROLLBACK"));
+        throw StoreError(failure);
     }
     if (query.exec(QStringLiteral("COMMIT")))
         return;

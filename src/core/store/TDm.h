@@ -42,6 +42,10 @@ public:
 
     // The connection (Adc).
     QSqlDatabase Adc() const;
+    // Closes the connection and makes a new, closed one of another driver
+    // (QSQLITE, QPSQL) with that engine's dialect; nothing when the driver is
+    // the connection's already. False with a message when the driver is missing.
+    bool useDriver(const QString &driverName, QString *err);
     QString connectionName() const { return m_connectionName; }
     // Where the connection leads; read on the connection's own thread.
     StoreAddress address() const;
@@ -91,6 +95,7 @@ public:
 private:
     // Statements of any text run only in the store, through Sql (core/store/Sql.h).
     friend class Sql;
+    friend class StoreQuery;
     // A query on the connection, for statements and lookups (AdqExec).
     QSqlQuery AdqExec() const;
     bool exec(const QString &statement, QString *err);

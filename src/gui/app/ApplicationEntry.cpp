@@ -48,26 +48,50 @@ void RegisterDialogs(TMainFrm &window)
     };
 }
 
-std::optional<int> AnswerVersionOrHelp(const QStringList &args, QTextStream &out)
+namespace {
+
+// -reverse and -style are Qt's; -h, -v, --home and --db are ours.
+void addWindowOptions(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    // -reverse and -style are Qt's; only -h and -v are ours.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(QCommandLineOption(QStringList { QStringLiteral("h"), QStringLiteral("help") }));
     parser.addOption(QCommandLineOption(QStringList { QStringLiteral("v"), QStringLiteral("version") }));
+    parser.addOption(QCommandLineOption(QStringLiteral("home"), QString(), QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(QStringLiteral("db"), QString(), QStringLiteral("TEXT")));
+}
+
+} // namespace
+
+WindowArguments ParseWindowArguments(const QStringList &args)
+{
+    QCommandLineParser parser;
+    addWindowOptions(parser);
+    parser.parse(args);
+    return { parser.value(QStringLiteral("home")), parser.value(QStringLiteral("db")) };
+}
+
+std::optional<int> AnswerVersionOrHelp(const QStringList &args, QTextStream &out)
+{
+    QCommandLineParser parser;
+    addWindowOptions(parser);
     parser.parse(args);
     if (parser.isSet(QStringLiteral("version"))) {
         out << VersionLine(QStringLiteral("shopcsv")) << "\n";
         return 0;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out << "usage: shopcsv [-h | --help] [-v | --version]\n\n"
+        out << "usage: shopcsv [-h | --help] [-v | --version] [--home DIR] [--db TEXT]\n\n"
             << "Opens the window of ShopCsv (" << ProgramName() << "), which moves item listings\n"
             << "between the files of Taobao Assistant 4.x/5.x and Paipai Assistant.\n"
             << "The command line is shopcsv-cli; see shopcsv-cli --help.\n\n"
             << "Options:\n"
             << "  -h, --help     show this usage\n"
-            << "  -v, --version  show the version\n";
+            << "  -v, --version  show the version\n"
+            << "  --home DIR     the home folder of the store, settings, pictures and descriptions\n"
+            << "  --db TEXT      the store for this run instead of Data2.mdb: a database file,\n"
+            << "                 a connection string (Provider=PostgreSQL;Host=H;Database=D;User ID=U)\n"
+            << "                 or a URI (postgresql://U@H:PORT/D); a server's password comes from\n"
+            << "                 PGPASSWORD or ~/.pgpass, or is asked for\n";
         return 0;
     }
     return std::nullopt;
@@ -79,7 +103,7 @@ void SetApplicationIdentity()
     QGuiApplication::setDesktopFileName(QStringLiteral("shopcsv"));
 }
 
-RunningApplication StartApplication(UserPrompts &prompts, const QString &driverName)
+RunningApplication StartApplication(UserPrompts &prompts, const QString &driverName, const QString &store)
 {
     RunningApplication app;
     SetApplicationIdentity();
@@ -88,7 +112,7 @@ RunningApplication StartApplication(UserPrompts &prompts, const QString &driverN
         app.settings = std::make_unique<Settings>();
         app.window = std::make_unique<TMainFrm>(*app.dm, *app.settings, prompts);
         RegisterDialogs(*app.window);
-        if (!app.window->FormCreate())
+        if (!app.window->FormCreate(store))
             app.window.reset();
     } catch (const DatabaseDriverError &e) {
         app.window.reset();

@@ -342,15 +342,23 @@ void TMainFrm::buildTrayIcon()
     });
 }
 
-bool TMainFrm::FormCreate()
+bool TMainFrm::FormCreate(const QString &store)
 {
     setWindowTitle(ComposeTitle());
     buildTrayIcon();
 
-    const StoreSetup store = BootstrapStore(m_dm, AppHome::databaseFile());
-    m_lastStoreError = store.message;
-    if (StopOnStoreError(store.ok))
-        return false;
+    if (store.isEmpty()) {
+        const StoreSetup setup = BootstrapStore(m_dm, AppHome::databaseFile());
+        m_lastStoreError = setup.message;
+        if (StopOnStoreError(setup.ok))
+            return false;
+    } else {
+        const StoreSetup setup = ConnectDatabase(
+            store, m_dm, [this](const QString &prompt) { return m_prompts.password(this, windowTitle(), prompt); });
+        m_lastStoreError = setup.ok ? QString() : ComposeFatalMessage(ConnectFailedText(), setup.message);
+        if (StopOnStoreError(setup.ok))
+            return false;
+    }
 
     if (StopOnSettingsError(m_settings.LoadSettings(AllGroups)))
         return false;

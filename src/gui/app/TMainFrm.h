@@ -49,7 +49,8 @@ public:
 
     // The creation handler: title, tray icon, database bootstrap, settings load
     // and the category view. False when start-up must end without showing the window.
-    bool FormCreate();
+    // store, when given, is a connection text opened instead of Data2.mdb for this run.
+    bool FormCreate(const QString &store = QString());
 
     // Rebuilds the tree, selects the first top-level category and opens its
     // items. A failure is shown; the window stays usable.

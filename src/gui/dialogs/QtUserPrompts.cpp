@@ -136,6 +136,27 @@ QString QtUserPrompts::existingDirectory(QWidget *parent, const QString &caption
     return run(makeFileDialog(parent, FileKind::Folder, caption, dir));
 }
 
+std::unique_ptr<QInputDialog> QtUserPrompts::makePasswordDialog(
+    QWidget *parent, const QString &caption, const QString &text)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(text);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextEchoMode(QLineEdit::Password);
+    dialog->setOkButtonText(QStringLiteral("确定"));
+    dialog->setCancelButtonText(QStringLiteral("取消"));
+    return dialog;
+}
+
+std::optional<QString> QtUserPrompts::password(QWidget *parent, const QString &caption, const QString &text)
+{
+    const std::unique_ptr<QInputDialog> dialog = makePasswordDialog(parent, caption, text);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->textValue();
+}
+
 void QtUserPrompts::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

@@ -3,6 +3,7 @@
 #include "gui/dialogs/UserPrompts.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
         QWidget *parent, const QString &caption, const QString &text, QMessageBox::StandardButtons buttons, Icon icon);
     static std::unique_ptr<QFileDialog> makeFileDialog(
         QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter = QString());
+    static std::unique_ptr<QInputDialog> makePasswordDialog(
+        QWidget *parent, const QString &caption, const QString &text);
 
     void message(QWidget *parent, const QString &caption, const QString &text, Icon icon) override;
     QMessageBox::StandardButton ask(QWidget *parent, const QString &caption, const QString &text,
@@ -29,6 +32,7 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
+    std::optional<QString> password(QWidget *parent, const QString &caption, const QString &text) override;
     void openUrl(const QUrl &url) override;
 
 private:

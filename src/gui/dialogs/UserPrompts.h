@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 namespace shopcsv {
@@ -48,6 +50,10 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
         = 0;
     virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
+
+    // A password a database server asks for, typed hidden; nothing when the
+    // user cancels. It is never kept beyond the connection.
+    virtual std::optional<QString> password(QWidget *parent, const QString &caption, const QString &text) = 0;
 
     // Opens a web page or a folder with the desktop's default program.
     virtual void openUrl(const QUrl &url) = 0;

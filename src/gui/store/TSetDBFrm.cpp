@@ -1,8 +1,10 @@
 #include "gui/store/TSetDBFrm.h"
 
+#include "core/config/AppHome.h"
 #include "core/config/ConnectionString.h"
 #include "core/config/Settings.h"
 #include "core/store/DatabaseBootstrap.h"
+#include "core/store/DatabaseSource.h"
 #include "core/store/TDm.h"
 #include "gui/dialogs/UserPrompts.h"
 #include "gui/widgets/DialogLook.h"
@@ -76,12 +78,18 @@ void TSetDBFrm::btnConnFileClick()
 void TSetDBFrm::btnConnStrClick()
 {
     // Without the Windows data-link editor, the part a user changes is the
-    // database file: it is chosen and put into the string.
-    const QString current = DataSourceOf(ui->btnConnStr->text());
+    // database file: it is chosen and put into the string. A server's string
+    // has no file to change: a chosen file takes its place.
+    const QString text = ui->btnConnStr->text();
+    const bool server = ParseDatabaseSource(text).kind == DatabaseSource::Kind::Server;
+    const QString current = server ? QString() : DataSourceOf(text);
     const QString chosen = m_prompts.openFileName(this, QStringLiteral("选择数据库文件"),
-        QFileInfo(current).absolutePath(), QStringLiteral("数据库文件 (*.mdb *.db *.sqlite);;所有文件 (*)"));
-    if (!chosen.isEmpty())
-        ui->btnConnStr->setText(WithDataSource(ui->btnConnStr->text(), QFileInfo(chosen).absoluteFilePath()));
+        current.isEmpty() ? AppHome::dir() : QFileInfo(current).absolutePath(),
+        QStringLiteral("数据库文件 (*.mdb *.db *.sqlite);;所有文件 (*)"));
+    if (chosen.isEmpty())
+        return;
+    const QString base = server ? QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False") : text;
+    ui->btnConnStr->setText(WithDataSource(base, QFileInfo(chosen).absoluteFilePath()));
 }
 
 bool TSetDBFrm::storeSettings()
@@ -106,12 +114,13 @@ void TSetDBFrm::btnConnectClick()
     if (!m_prompts.askYesNo(this, windowTitle(), QStringLiteral("重新连接将会刷新主界面数据，是否继续？")))
         return;
     const QString text = ui->rbConnStr->isChecked() ? ui->btnConnStr->text() : ui->btnConnFile->text();
-    const StoreSetup connected = ConnectDatabase(text, m_dm);
+    const StoreSetup connected = ConnectDatabase(
+        text, m_dm, [this](const QString &prompt) { return m_prompts.password(this, windowTitle(), prompt); });
     if (!connected.ok) {
         if (m_connectionLost)
             m_connectionLost();
-        m_prompts.information(this, windowTitle(),
-            QStringLiteral("数据库连接失败，原因: ") + connected.message + QStringLiteral("\r\n请重新配置！"));
+        m_prompts.information(
+            this, windowTitle(), ConnectFailedText() + connected.message + QStringLiteral("\r\n请重新配置！"));
         return;
     }
     m_prompts.information(this, windowTitle(), QStringLiteral("数据库连接成功，界面数据将重新打开！"));
