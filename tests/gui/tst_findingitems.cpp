@@ -29,6 +29,7 @@ private slots:
     void tickTheItemsLackingPictures();
     void previewShowsTheFocusedItemsPictures();
     void gridMarksAndTipsPictureCells();
+    void pictureListCellTipsAllItsPictures();
 };
 
 namespace {
@@ -324,6 +325,34 @@ void TestFindingItems::gridMarksAndTipsPictureCells()
     QCOMPARE(PictureTip::shown()->caption(), u"front"_s);
     PictureTip::hideTip();
     QVERIFY(!PictureTip::shown());
+}
+
+// The Taobao grid names its pictures in the picture list only: its tip shows
+// them side by side.
+void TestFindingItems::pictureListCellTipsAllItsPictures()
+{
+    test::WindowFixture f;
+    const qint64 category = f.store.addCategory(u"一"_s);
+    const QList<qint64> ids = f.addItems(category, 1, u"a"_s, true);
+    putPicture(f.store.home, u"front"_s);
+    putPicture(f.store.home, u"side"_s);
+    f.store.exec(u"update BabyData set 新图片 = 'front:1:0:|;side:1:1:|;' where bID = ?"_s, { ids.at(0) });
+    TMainFrm &w = f.start();
+    w.resize(1600, 700);
+    f.trigger(u"actBrowseTB"_s);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ItemTableView *baby = f.view(u"cxgrdbtblvw_Baby"_s);
+    const QModelIndex list = baby->model()->index(0, baby->columnOf(u"新图片"_s));
+    baby->scrollTo(list);
+    const QPoint at = baby->visualRect(list).center();
+    QCursor::setPos(baby->viewport()->mapToGlobal(at));
+    QHelpEvent tip(QEvent::ToolTip, at, baby->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(baby->viewport(), &tip);
+    QTRY_VERIFY(PictureTip::shown());
+    QCOMPARE(PictureTip::shown()->caption(), u"front，side"_s);
+    QCOMPARE(PictureTip::shown()->pictureSize(), QSize(160 + 4 + 160, 120));
+    PictureTip::hideTip();
 }
 
 QTEST_MAIN(TestFindingItems)

@@ -8,9 +8,37 @@
 #include <QAbstractItemView>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QToolTip>
 
 namespace shopcsv {
+
+namespace {
+
+// The thumbnails of a picture list in one row, in order.
+QImage sideBySide(const QList<QImage> &images)
+{
+    if (images.size() == 1)
+        return images.constFirst();
+    constexpr int gap = 4;
+    int width = gap * int(images.size() - 1);
+    int height = 0;
+    for (const QImage &image : images) {
+        width += image.width();
+        height = std::max(height, image.height());
+    }
+    QImage row(width, height, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    QPainter painter(&row);
+    int x = 0;
+    for (const QImage &image : images) {
+        painter.drawImage(x, (height - image.height()) / 2, image);
+        x += image.width() + gap;
+    }
+    return row;
+}
+
+} // namespace
 
 PictureCellDelegate::PictureCellDelegate(ItemPictures &pictures, ShopFormat format, bool pictureList, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -61,31 +89,53 @@ bool PictureCellDelegate::helpEvent(
             view->viewport(), option.rect);
         return true;
     }
-    if (m_pictureList || value.isEmpty())
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString file = m_pictures.store(m_format).fileOf(value);
-    const std::optional<QImage> image = m_pictures.thumbnails().thumbnail(file);
-    if (image && !image->isNull()) {
-        PictureTip::showPicture(event->globalPos(), *image, value, view->viewport(), option.rect);
-    } else if (image) {
-        QToolTip::showText(event->globalPos(), value + QStringLiteral("（无法显示）"), view->viewport(), option.rect);
-    } else {
-        // Shown when it is decoded, if the pointer is still on the cell.
-        m_waiting = { file, value, view->viewport(), option.rect, event->globalPos() };
+    QStringList names;
+    for (const QString &name : namesOf(value)) {
+        if (!name.isEmpty() && names.size() < TipPictures)
+            names << name;
     }
+    if (names.isEmpty())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStringList files;
+    for (const QString &name : names)
+        files << m_pictures.store(m_format).fileOf(name);
+    m_waiting = { files, names.join(QStringLiteral("，")), view->viewport(), option.rect, event->globalPos() };
+    showWhenDecoded();
     return true;
 }
 
 void PictureCellDelegate::thumbnailReady(const QString &file)
 {
-    if (file != m_waiting.file || !m_waiting.viewport)
+    if (!m_waiting.files.contains(file) || !m_waiting.viewport)
+        return;
+    if (!m_waiting.area.contains(m_waiting.viewport->mapFromGlobal(QCursor::pos()))) {
+        m_waiting = {};
+        return;
+    }
+    showWhenDecoded();
+}
+
+void PictureCellDelegate::showWhenDecoded()
+{
+    QList<QImage> images;
+    bool decoding = false;
+    for (const QString &file : std::as_const(m_waiting.files)) {
+        const std::optional<QImage> image = m_pictures.thumbnails().thumbnail(file);
+        if (!image)
+            decoding = true;
+        else if (!image->isNull())
+            images << *image;
+    }
+    // Shown once every thumbnail is there, if the pointer is still on the cell.
+    if (decoding)
         return;
     const Waiting waiting = std::exchange(m_waiting, {});
-    if (!waiting.area.contains(waiting.viewport->mapFromGlobal(QCursor::pos())))
+    if (images.isEmpty()) {
+        QToolTip::showText(
+            waiting.at, waiting.caption + QStringLiteral("（无法显示）"), waiting.viewport, waiting.area);
         return;
-    const std::optional<QImage> image = m_pictures.thumbnails().thumbnail(file);
-    if (image && !image->isNull())
-        PictureTip::showPicture(waiting.at, *image, waiting.name, waiting.viewport, waiting.area);
+    }
+    PictureTip::showPicture(waiting.at, sideBySide(images), waiting.caption, waiting.viewport, waiting.area);
 }
 
 } // namespace shopcsv

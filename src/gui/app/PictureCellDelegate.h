@@ -11,7 +11,8 @@ class ItemPictures;
 
 // A grid cell that names pictures: one picture name, or (pictureList) a
 // Taobao picture list. A cell naming a picture the store lacks is drawn in the
-// warning colour; hovering a picture's cell shows its thumbnail.
+// warning colour; hovering a cell shows the thumbnails of its pictures (the
+// first few of a list) side by side, or the names that are missing.
 class PictureCellDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -30,15 +31,20 @@ protected:
 private:
     QStringList namesOf(const QString &value) const;
     void thumbnailReady(const QString &file);
+    // Shows the waiting tip once its thumbnails are decoded.
+    void showWhenDecoded();
+
+    // The most pictures of a picture list a tip shows.
+    static constexpr int TipPictures = 5;
 
     ItemPictures &m_pictures;
     ShopFormat m_format;
     bool m_pictureList;
-    // The cell whose tip waits for its thumbnail.
+    // The cell whose tip waits for its thumbnails.
     struct Waiting
     {
-        QString file;
-        QString name;
+        QStringList files;
+        QString caption;
         QPointer<QWidget> viewport;
         QRect area;
         QPoint at;

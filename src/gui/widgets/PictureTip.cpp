@@ -47,6 +47,11 @@ QString PictureTip::caption() const
     return m_caption->text();
 }
 
+QSize PictureTip::pictureSize() const
+{
+    return m_image->pixmap().size();
+}
+
 void PictureTip::showPicture(
     const QPoint &globalPos, const QImage &image, const QString &caption, QWidget *widget, const QRect &area)
 {

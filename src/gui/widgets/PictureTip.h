@@ -23,6 +23,7 @@ public:
     static PictureTip *shown();
 
     QString caption() const;
+    QSize pictureSize() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
