@@ -1,6 +1,9 @@
 // Times the main window on one large category: opening it in the grid,
-// scrolling through it, selecting every row and ticking, unticking and
-// refreshing them. Runs offscreen unless a platform is given.
+// scrolling through it, filtering it by name key by key, selecting every row
+// and ticking, unticking and refreshing them. Every item names two pictures,
+// one of them in the picture store. Runs offscreen unless a platform is given.
+// Uses only what any build of the window has (the filter is found by name), so
+// that the same bench times an older build beside a newer one.
 #include "core/config/AppHome.h"
 #include "core/store/DatabaseBootstrap.h"
 #include "core/store/TDm.h"
@@ -14,13 +17,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace shopcsv;
@@ -48,6 +56,22 @@ public:
     void openUrl(const QUrl &) override { }
 };
 
+// The first picture of every item is in the store (an empty file: only its
+// being there counts), the second is not.
+bool fillPictureStore(int rows, QString *err)
+{
+    const QString folder = AppHome::file(QStringLiteral("images"));
+    QDir().mkpath(folder);
+    for (int i = 1; i <= rows; ++i) {
+        QFile file(folder + QStringLiteral("/p%1.jpg").arg(i));
+        if (!file.open(QIODevice::WriteOnly)) {
+            *err = file.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool fill(int rows, QString *err)
 {
     TDm dm;
@@ -73,9 +97,11 @@ bool fill(int rows, QString *err)
             err)
         && exec(series
                 + QStringLiteral("insert into BaseData(bID, 商品名称, 商品数量, 商品价格, 商品描述, 省, 市, cID, "
-                                 "选择) select i, '2012新款韩版女装修身连衣裙 第' || i || '号', i % 50, 99.5, "
-                                 "'/home/shop/desc/' || i || '.htm', '浙江', '杭州', 2, 0 from n"),
+                                 "选择, 图片1, 图片2) select i, '2012新款韩版女装修身连衣裙 第' || i || '号', i % 50, "
+                                 "99.5, '/home/shop/desc/' || i || '.htm', '浙江', '杭州', 2, 0, "
+                                 "'p' || i, 'q' || i from n"),
             err)
+        && fillPictureStore(rows, err)
         && exec(QStringLiteral("insert into BabyData(宝贝名称, 宝贝价格, 宝贝描述, bID, cID, 选择) "
                                "select 商品名称, 商品价格, 商品描述, bID, cID, 0 from BaseData where cID = 2"),
             err);
@@ -160,5 +186,55 @@ int main(int argc, char *argv[])
     paint();
     report("refresh keeping the focused row");
     out << "ids collected: " << (ids.isEmpty() ? 0 : ids.count(QLatin1Char(',')) + 1) << "\n";
+
+    // The filter, one key at a time as a user types; each key's rows painted.
+    auto *filter = w.findChild<QLineEdit *>(QStringLiteral("edtFilter"));
+    if (!filter) {
+        out << "filter: none in this build\n";
+        return 0;
+    }
+    command("actBrowseBase");
+    paint();
+    timer.restart();
+    qint64 slowest = 0;
+    qint64 all = 0;
+    int keys = 0;
+    const auto type = [&](const QString &text) {
+        for (const QChar c : text) {
+            QElapsedTimer key;
+            key.start();
+            filter->insert(QString(c));
+            paint();
+            const qint64 took = key.elapsed();
+            slowest = std::max(slowest, took);
+            all += took;
+            ++keys;
+            out << QStringLiteral("  key %1 → %2 rows: %3 ms\n")
+                       .arg(filter->text().leftJustified(8))
+                       .arg(view->model()->rowCount(), 6)
+                       .arg(took);
+        }
+    };
+    type(QStringLiteral("连衣裙 第9"));
+    type(QStringLiteral("999"));
+    filter->clear();
+    paint();
+    type(QStringLiteral("x%_"));
+    filter->clear();
+    paint();
+    out << QStringLiteral("%1 %2 ms (slowest key %3 ms)\n")
+               .arg(QStringLiteral("filter: average key, painted").leftJustified(44))
+               .arg(keys ? all / keys : 0)
+               .arg(slowest);
+
+    // The footer's count of the items that lack a picture, made on a worker.
+    command("actRefreshData");
+    timer.restart();
+    auto *footer = w.findChild<QWidget *>(QStringLiteral("cxgrdbtblvw_Base_Footer"));
+    auto *missing = footer ? footer->findChild<QLabel *>(QStringLiteral("lblFooterMissing")) : nullptr;
+    while (missing && missing->text().isEmpty() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    report("count the items lacking a picture (worker)");
+    out << "footer: " << (missing ? missing->text() : QStringLiteral("?")) << "\n";
     return 0;
 }

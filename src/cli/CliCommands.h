@@ -68,6 +68,8 @@ int runCategoriesCommand(CliContext &context, CliArgs &args);
 QString CategoryTable(const QList<CategoryRow> &rows, int width);
 // Columns a text takes on a terminal: East Asian wide characters take two.
 int DisplayWidth(QStringView text);
+// check-pictures --category ID: the items whose pictures the picture store lacks.
+int runCheckPicturesCommand(CliContext &context, CliArgs &args);
 int runImportCommand(CliContext &context, CliArgs &args);
 int runImportDirCommand(CliContext &context, CliArgs &args);
 // A file refused by the checks before an import: the message, the path it

@@ -226,6 +226,23 @@ CliCommand categoriesCommand()
     return categories;
 }
 
+CliCommand checkPicturesCommand()
+{
+    CliCommand check;
+    check.name = QStringLiteral("check-pictures");
+    check.summary = QStringLiteral("list the items of a category whose pictures are missing from the picture store");
+    check.synopsis = { QStringLiteral("--category ID [--json]") };
+    check.options = {
+        valued(QStringLiteral("category"), QStringLiteral("ID"),
+            QStringLiteral("the category to check, 0 for all categories; required")),
+        flag(QStringLiteral("json"), QStringLiteral("one JSON array of the items: id, category, name, missing")),
+    };
+    check.details = QStringLiteral("Without --json: a table of the item id, its name and the names of its missing "
+                                   "pictures; the items are checked in the format their category is shown in.");
+    check.run = runCheckPicturesCommand;
+    return check;
+}
+
 CliCommand helpCommand()
 {
     CliCommand help;
@@ -240,7 +257,7 @@ CliCommand helpCommand()
 QList<CliCommand> makeCommands()
 {
     QList<CliCommand> commands = { importCommand(), importDirCommand(), exportCommand(), exportDirCommand(),
-        convertCommand(), categoriesCommand(), helpCommand() };
+        convertCommand(), categoriesCommand(), checkPicturesCommand(), helpCommand() };
     for (CliCommand &command : commands)
         command.options << CliHelpOption();
     return commands;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -30,6 +31,7 @@ private slots:
     void categoriesOnFreshHome();
     void categoriesTable();
     void categoriesTableFitsTheTerminal();
+    void checkPictures();
     void displayWidth_data();
     void displayWidth();
     void usageErrors_data();
@@ -100,6 +102,49 @@ void TestCli::categoriesTableFitsTheTerminal()
     QVERIFY(lines.at(1).endsWith(u"150000       0       0"_s));
     // Without a terminal nothing is cut.
     QVERIFY(CategoryTable({ row }, 0).contains(row.name));
+}
+
+// Each category is checked in its own format: 女装 as Taobao (its picture
+// list counts), 男装 as common.
+void TestCli::checkPictures()
+{
+    test::TestStore store;
+    store.home.writeFile(u"images/p1.jpg"_s, "x");
+    const qint64 women = store.addCategory(u"女装"_s);
+    const qint64 men = store.addCategory(u"男装"_s);
+    store.exec(u"update Category set tID = 2 where cID = ?"_s, { women });
+    store.exec(u"insert into BaseData(bID, 商品名称, 图片1, cID) values(1, '连衣裙', 'lost', ?)"_s, { women });
+    store.exec(u"insert into BabyData(ID, bID, 宝贝名称, 图片1, 新图片, cID) values(11, 1, '连衣裙', 'p1', "
+               u"'p1:1:0:|;a:1:1:|;b:1:2:|;', ?)"_s,
+        { women });
+    store.exec(u"insert into BabyData(ID, bID, 宝贝名称, 图片1, cID) values(12, 2, 'Bag', 'p1', ?)"_s, { women });
+    store.exec(u"insert into BaseData(bID, 商品名称, 图片1, 图片2, cID) values(3, '夹克', 'p1', 'c', ?)"_s, { men });
+
+    const CliRun one = runCommandLine(store.home, { u"check-pictures"_s, u"--category"_s, QString::number(women) });
+    QCOMPARE(one.err, QString());
+    QCOMPARE(one.status, 0);
+    QCOMPARE(one.out,
+        u"ID  NAME    MISSING\n"
+        " 1  连衣裙  a, b\n"_s);
+
+    const CliRun all = runCommandLine(store.home, { u"check-pictures"_s, u"--category"_s, u"0"_s, u"--json"_s });
+    QCOMPARE(all.status, 0);
+    const QJsonArray items = QJsonDocument::fromJson(all.out.toUtf8()).array();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).toObject().value(u"id"_s).toInteger(), 1);
+    QCOMPARE(items.at(0).toObject().value(u"category"_s).toInteger(), women);
+    QCOMPARE(items.at(1).toObject().value(u"name"_s).toString(), u"夹克"_s);
+    QCOMPARE(items.at(1).toObject().value(u"missing"_s).toArray(), QJsonArray { u"c"_s });
+
+    const CliRun none = runCommandLine(store.home, { u"check-pictures"_s, u"--category"_s, u"99"_s });
+    QCOMPARE(none.status, 1);
+    QCOMPARE(none.err, u"shopcsv-cli check-pictures: there is no category 99\n"_s);
+    const CliRun table = runCommandLine(store.home, { u"check-pictures"_s, u"--category"_s, u"0"_s });
+    QCOMPARE(table.status, 0);
+    QCOMPARE(table.out.count(u'\n'), 3);
+    const CliRun emptyCategory = runCommandLine(
+        store.home, { u"check-pictures"_s, u"--category"_s, QString::number(store.addCategory(u"空"_s)), u"--json"_s });
+    QCOMPARE(emptyCategory.out, u"[]\n"_s);
 }
 
 void TestCli::displayWidth_data()
@@ -174,6 +219,13 @@ void TestCli::usageErrorsNameTheWord_data()
     QTest::newRow("an argument too many")
         << QStringList { u"categories"_s, u"all"_s } << u"shopcsv-cli categories: unexpected argument all"_s
         << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] categories"_s;
+    QTest::newRow("check-pictures without a category")
+        << QStringList { u"check-pictures"_s, u"--json"_s } << u"shopcsv-cli check-pictures: --category is required"_s
+        << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] check-pictures --category ID"_s;
+    QTest::newRow("check-pictures with a wrong category")
+        << QStringList { u"check-pictures"_s, u"--category"_s, u"1 or 1=1"_s }
+        << u"shopcsv-cli check-pictures: --category needs a category id, not 1 or 1=1"_s
+        << u"usage: shopcsv-cli [--home DIR] [--db TEXT] [--quiet] check-pictures"_s;
     QTest::newRow("help on an unknown command")
         << QStringList { u"help"_s, u"frobnicate"_s } << u"shopcsv-cli help: unknown command frobnicate"_s << program;
 }

@@ -181,6 +181,8 @@ void TestImportCsvFile::valueConversion_data()
     QTest::newRow("empty price is null") << price << QString() << u"<null>"_s;
     QTest::newRow("text keeps inner doubled quotes") << u"商家编码"_s << u"\"a\"\"b\""_s << u"a\"\"b"_s;
     QTest::newRow("empty text stays empty, not null") << u"商家编码"_s << u"\"\""_s << QString();
+    // A server's COPY reads a backslash as an escape: the text is stored as written.
+    QTest::newRow("text keeps backslashes and \\N") << u"商家编码"_s << u"a\\b\\N\\\\c\\"_s << u"a\\b\\N\\\\c\\"_s;
     QTest::newRow("店铺类目 gets a comma at each end") << u"店铺类目"_s << u"12,34"_s << u",12,34,"_s;
     QTest::newRow("店铺类目 keeps its commas") << u"店铺类目"_s << u"\",12,\""_s << u",12,"_s;
     QTest::newRow("店铺类目 gets the missing comma") << u"店铺类目"_s << u"12,"_s << u",12,"_s;

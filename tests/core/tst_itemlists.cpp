@@ -21,6 +21,9 @@ private slots:
     void openAndRefreshLocateRows();
     void editsArePostedAtOnce();
     void modelContract();
+    void nameFilter_data();
+    void nameFilter();
+    void filterKeepsPagingAndPositions();
 };
 
 namespace {
@@ -128,6 +131,90 @@ void TestItemLists::modelContract()
     base->requery();
     base->close();
     QCOMPARE(base->rowCount(), 0);
+}
+
+void TestItemLists::nameFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("names");
+    const QString quoted = u"O'Brien \"quoted\" 衬衫"_s;
+    QTest::newRow("no filter") << QString()
+                               << QStringList { quoted, u"100% cotton"_s, u"a_b"_s, u"aXb"_s, u"Cotton shirt"_s,
+                                      u"COTTON"_s, u"纯棉T恤"_s, u"50%off"_s, u"x!y"_s, u"Ｃotton"_s };
+    QTest::newRow("latin letters without case")
+        << u"cOtToN"_s << QStringList { u"100% cotton"_s, u"Cotton shirt"_s, u"COTTON"_s };
+    QTest::newRow("percent is a character") << u"%"_s << QStringList { u"100% cotton"_s, u"50%off"_s };
+    QTest::newRow("underscore is a character") << u"_"_s << QStringList { u"a_b"_s };
+    QTest::newRow("a_b is not aXb") << u"a_b"_s << QStringList { u"a_b"_s };
+    QTest::newRow("the escape character") << u"!"_s << QStringList { u"x!y"_s };
+    QTest::newRow("quotes") << u"O'Brien \"quoted\""_s << QStringList { quoted };
+    QTest::newRow("one quote") << u"'"_s << QStringList { quoted };
+    QTest::newRow("chinese") << u"棉"_s << QStringList { u"纯棉T恤"_s };
+    QTest::newRow("outer blanks dropped") << u"  50%  "_s << QStringList { u"50%off"_s };
+    QTest::newRow("nothing matches") << u"cotton%shirt"_s << QStringList {};
+}
+
+void TestItemLists::nameFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, names);
+    test::TestStore store;
+    const QStringList all = { u"O'Brien \"quoted\" 衬衫"_s, u"100% cotton"_s, u"a_b"_s, u"aXb"_s, u"Cotton shirt"_s,
+        u"COTTON"_s, u"纯棉T恤"_s, u"50%off"_s, u"x!y"_s, u"Ｃotton"_s };
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        store.exec(u"insert into BaseData(bID, 商品名称, cID, 选择) values(?, ?, 7, 0)"_s, { i + 1, all.at(i) });
+        store.exec(u"insert into PPData(pID, id, bID, 商品名称, cID) values(?, ?, ?, ?, 7)"_s,
+            { i + 1, i + 1, i + 1, all.at(i) });
+    }
+    store.exec(u"insert into BaseData(bID, 商品名称, cID) values(99, 'cotton elsewhere', 8)"_s);
+    // The filter is set before the lists open and stays when they open.
+    for (ItemListModel *list : { store.dm.AdqBase(), store.dm.AdqPP() })
+        list->setNameFilter(filter);
+    OpenItemLists(store.dm, u"7"_s, 0, ItemLists::All);
+    for (ItemListModel *list : { store.dm.AdqBase(), store.dm.AdqPP() }) {
+        QCOMPARE(list->isFiltered(), !filter.trimmed().isEmpty());
+        QCOMPARE(list->totalRows(), names.size());
+        QCOMPARE(list->categoryRows(), all.size());
+        QStringList shown;
+        for (int row = 0; row < list->rowCount(); ++row)
+            shown << list->value(row, u"商品名称"_s).toString();
+        QCOMPARE(shown, names);
+        QCOMPARE(list->currentRow(), names.isEmpty() ? -1 : 0);
+    }
+    // Nothing of the text reached the statement.
+    QVERIFY(!store.dm.AdqBase()->statement().contains(u"Brien"_s));
+}
+
+void TestItemLists::filterKeepsPagingAndPositions()
+{
+    test::TestStore store;
+    fillCategory(store, 3000);
+    ItemListModel *base = store.dm.AdqBase();
+    OpenItemLists(store.dm, u"7"_s, 0, ItemLists::All);
+    QSignalSpy reset(base, &QAbstractItemModel::modelReset);
+    QSignalSpy read(base, &ItemListModel::categoryRowsRead);
+
+    // "item 1", "item 10".."item 19", "item 100".., "item 1000"..: 1111 rows over several pages.
+    base->setNameFilter(u"item 1"_s);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(read.size(), 0); // the category was not read anew
+    QCOMPARE(base->rowCount(), 1111);
+    QCOMPARE(base->categoryRows(), 3000);
+    QCOMPARE(base->value(1110, u"商品名称"_s).toString(), u"item 1999"_s);
+    QCOMPARE(base->value(300, u"bID"_s).toInt(), 1189);
+    QVERIFY(base->locate(u"bID"_s, 1500));
+    QCOMPARE(base->currentRow(), 1 + 10 + 100 + 500);
+    QVERIFY(!base->locate(u"bID"_s, 2500)); // not shown
+    QCOMPARE(base->columnValues(u"bID"_s, { 1110, 0, 11 }), (QVariantList { 1999, 1, 100 }));
+    base->setNameFilter(u"item 1"_s); // the same text reads nothing again
+    QCOMPARE(reset.size(), 1);
+
+    base->requery();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(base->rowCount(), 1111);
+    base->setNameFilter(QString());
+    QCOMPARE(base->rowCount(), 3000);
+    QCOMPARE(base->value(2999, u"bID"_s).toInt(), 3000);
 }
 
 QTEST_GUILESS_MAIN(TestItemLists)

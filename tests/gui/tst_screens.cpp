@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "core/config/Settings.h"
 #include "core/config/TextCodec.h"
+#include "gui/app/ItemPictures.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/dialogs/QtUserPrompts.h"
 #include "gui/dialogs/TMulProgressFrm.h"
@@ -15,11 +16,17 @@
 #include "gui/import/TImportDataFrm.h"
 #include "gui/store/TSetDBFrm.h"
 #include "gui/widgets/JobGridFilter.h"
+#include "gui/widgets/PictureStrip.h"
+#include "gui/widgets/PictureTip.h"
+#include "gui/widgets/WindowLook.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusTipEvent>
@@ -120,6 +127,27 @@ struct Sample
     qint64 women = 0, dresses = 0, men = 0;
 };
 
+// A product photo stand-in: a gradient with a shape and a word on it.
+void samplePicture(const QString &path, const QColor &colour, const QString &word)
+{
+    QImage image(480, 480, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, 480, 480);
+    shade.setColorAt(0, colour.lighter(160));
+    shade.setColorAt(1, colour);
+    painter.fillRect(image.rect(), shade);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(255, 255, 255, 150));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(90, 70, 300, 300));
+    painter.setPen(colour.darker(180));
+    painter.setFont(SongFont(120));
+    painter.drawText(image.rect(), Qt::AlignCenter, word);
+    painter.end();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    image.save(path, "JPG");
+}
+
 // A small shop: 女装 (imported from a Taobao file, shown as Taobao) with the
 // child 连衣裙, and 男装 with common rows only.
 Sample fillShop(test::WindowFixture &f)
@@ -148,6 +176,9 @@ Sample fillShop(test::WindowFixture &f)
         { s.men, u"纯棉POLO衫", u"79.00", 88, u"温州", false },
     };
     int n = 0;
+    // Each item names up to three pictures; the third of the shirt is not in the store.
+    const QColor colours[] = { QColor(230, 120, 150), QColor(90, 150, 220), QColor(120, 190, 120), QColor(70, 90, 160),
+        QColor(220, 170, 60), QColor(200, 110, 200), QColor(120, 110, 90), QColor(60, 160, 170) };
     for (const auto &item : items) {
         const QString name = QString::fromUtf16(item.name);
         const QString desc = f.store.home.writeFile(u"desc/%1.htm"_s.arg(++n),
@@ -157,11 +188,30 @@ Sample fillShop(test::WindowFixture &f)
             { name, item.count, QString::fromUtf16(item.price), desc, QString::fromUtf16(item.city), item.category,
                 n % 3 == 1 ? -1 : 0, u"SKU-%1"_s.arg(n) });
         const qint64 id = f.store.value(u"select max(bID) from BaseData"_s).toLongLong();
+        QStringList pictures;
+        for (int k = 1; k <= (n <= 2 ? 3 : 1); ++k) {
+            pictures << u"pic%1-%2"_s.arg(n).arg(k);
+            if (!(n == 2 && k == 3))
+                samplePicture(f.store.home.file(u"images/"_s + pictures.constLast() + u".jpg"_s),
+                    colours[(n - 1) % 8].darker(100 + 25 * (k - 1)), name.left(2));
+        }
+        while (pictures.size() < 5)
+            pictures << QString();
+        f.store.exec(u"update BaseData set 图片1 = ?, 图片2 = ?, 图片3 = ? where bID = ?"_s,
+            { pictures.at(0), pictures.at(1), pictures.at(2), id });
         if (item.taobao)
             f.store.exec(u"insert into BabyData(宝贝名称, 宝贝价格, 宝贝数量, 城市, 省, 宝贝描述, 开始时间, bID, cID, "
                          u"选择, 商家编码) values(?, ?, ?, ?, '浙江', ?, '2009-6-1 10:00:00', ?, ?, ?, ?)"_s,
                 { name, QString::fromUtf16(item.price), item.count, QString::fromUtf16(item.city), desc, id,
                     item.category, n % 3 == 1 ? -1 : 0, u"SKU-%1"_s.arg(n) });
+        QString list;
+        for (const QString &picture : pictures) {
+            if (!picture.isEmpty())
+                list += picture + u":1:0:|;"_s;
+        }
+        if (item.taobao)
+            f.store.exec(u"update BabyData set 图片1 = ?, 图片2 = ?, 图片3 = ?, 新图片 = ? where bID = ?"_s,
+                { pictures.at(0), pictures.at(1), pictures.at(2), list, id });
     }
     return s;
 }
@@ -208,13 +258,53 @@ void TestScreens::mainWindow()
     const Sample s = fillShop(f);
     TMainFrm &w = f.start();
     f.trigger(u"actBrowseTB"_s);
-    f.view(u"cxgrdbtblvw_Baby"_s)->setCurrentIndex(f.view(u"cxgrdbtblvw_Baby"_s)->model()->index(1, 1));
+    ItemTableView *baby = f.view(u"cxgrdbtblvw_Baby"_s);
+    baby->setCurrentIndex(baby->model()->index(1, 1));
     w.show();
     QStatusTipEvent hint(f.action(u"actExportDat"_s)->statusTip());
     QApplication::sendEvent(&w, &hint);
+    // The shirt's pictures beside its description, one of them missing; the footer counts it.
+    QTRY_COMPARE(f.grid()->footer(GridLevel::Baby)->missingLabel()->text(), u"缺图: 1"_s);
+    const auto thumbnailsShown = [&w] {
+        for (PictureFrame *frame : w.pictureStrip()->frames()) {
+            if (!frame->isMissing())
+                QTRY_VERIFY(w.itemPictures().thumbnails().thumbnail(frame->picture().file).has_value());
+        }
+        w.pictureStrip()->repaint();
+    };
+    thumbnailsShown();
     shots.take(w, u"01-main-window"_s);
     takeMenu(shots, *w.findChild<QMenu *>(u"pmGrid"_s), *f.view(u"cxgrdbtblvw_Baby"_s), u"02-menu-grid"_s);
     takeMenu(shots, *w.findChild<QMenu *>(u"pmCat"_s), *f.tree(), u"03-menu-category"_s);
+
+    // The common grid's picture columns: the missing one in the warning colour; a picture's
+    // thumbnail over its cell.
+    f.trigger(u"actBrowseBase"_s);
+    ItemTableView *base = f.view(u"cxgrdbtblvw_Base"_s);
+    base->setCurrentIndex(base->model()->index(3, 1));
+    base->scrollTo(base->model()->index(3, base->columnOf(u"图片5"_s)));
+    QTRY_COMPARE(f.grid()->footer(GridLevel::Base)->missingLabel()->text(), u"缺图: 1"_s);
+    thumbnailsShown();
+    shots.take(w, u"05-main-window-picture-cells"_s);
+    const QModelIndex picture = base->model()->index(0, base->columnOf(u"图片1"_s));
+    const QString file = w.itemPictures().store(ShopFormat::Common).fileOf(picture.data().toString());
+    QTRY_VERIFY(w.itemPictures().thumbnails().thumbnail(file).has_value());
+    const QPoint at = base->visualRect(picture).center();
+    QHelpEvent tip(QEvent::ToolTip, at, base->viewport()->mapToGlobal(at));
+    QCursor::setPos(tip.globalPos());
+    QTest::qWait(50);
+    QApplication::sendEvent(base->viewport(), &tip);
+    QTRY_VERIFY(PictureTip::shown());
+    shots.take(*PictureTip::shown(), u"06-picture-tip"_s);
+    PictureTip::hideTip();
+    base->horizontalScrollBar()->setValue(0);
+
+    // The filter above the grid: the items whose name holds 连衣裙.
+    f.trigger(u"actBrowseTB"_s);
+    w.filterField()->setText(u"连衣裙"_s);
+    thumbnailsShown();
+    shots.take(w, u"07-main-window-filter"_s);
+    w.filterField()->clear();
 
     // 男装 has common rows only: the Paipai view says how to fill it.
     f.trigger(u"actBrowsePP"_s);

@@ -335,6 +335,29 @@ bool connectFile(TDm &dm, const QString &source, QString *err)
 
 } // namespace
 
+StoreSetup OpenStoreAt(TDm &dm, const StoreAddress &address)
+{
+    QSqlDatabase db = dm.Adc();
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(address.database);
+    db.setHostName(address.host);
+    db.setPort(address.port);
+    db.setUserName(address.user);
+    db.setPassword(address.password);
+    db.setConnectOptions(address.options);
+    QString detail;
+    // Opening a file that went would make an empty database of it.
+    if (address.driver == u"QSQLITE" && !QFileInfo(address.database).isFile())
+        detail = QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(address.database);
+    else if (!db.open())
+        detail = TDm::errorText(db.lastError(), dm.dialect(), address.database);
+    else if (!probeConnection(dm, &detail))
+        db.close();
+    Failure failure { openDatabaseFailed, detail };
+    return report(detail.isEmpty(), failure);
+}
+
 StoreSetup OpenDatabase(TDm &dm, const QString &fileName)
 {
     Failure failure;

@@ -10,6 +10,7 @@
 namespace shopcsv {
 
 class TDm;
+struct StoreAddress;
 
 // Asks the user for the password a database server wants, with the prompt
 // given; nothing when the user declines.
@@ -57,6 +58,11 @@ TableCheck CheckTables(TDm &dm, const QStringList &names);
 
 // Makes every table of names that the database lacks (DataType with its rows).
 StoreSetup CreateMissingTables(TDm &dm, const QStringList &names);
+
+// Connects dm (made for address.driver, on the thread that uses it) to the
+// database at address, set up as the first connection was: a second
+// connection for reading beside it. Makes nothing that is missing.
+StoreSetup OpenStoreAt(TDm &dm, const StoreAddress &address);
 
 // Creates Data2.mdb when missing, opens it and makes the missing tables;
 // stops at the first failing step. The window and the command line both

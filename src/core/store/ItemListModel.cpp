@@ -20,14 +20,30 @@ const QString checkColumnName = QStringLiteral("选择");
 }
 
 ItemListModel::ItemListModel(TDm &dm, const QString &table, const QString &orderKey, const QString &rowKey,
-    const QStringList &editableColumns, QObject *parent)
+    const QString &nameColumn, const QStringList &editableColumns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_dm(dm)
     , m_table(table)
     , m_orderKey(orderKey)
     , m_rowKey(rowKey)
+    , m_nameColumn(nameColumn)
     , m_editableColumns(editableColumns)
 { }
+
+QString ItemListModel::condition() const
+{
+    QString where = QStringLiteral("cID =") + m_categoryId;
+    if (isFiltered())
+        where += QStringLiteral(" and ") + m_dm.dialect().containsIgnoringCase(m_nameColumn);
+    return where;
+}
+
+template<typename Query> void ItemListModel::bindFilter(Query &query) const
+{
+    // The user's text is a bound value, never statement text.
+    if (isFiltered())
+        query.addBindValue(SqlDialect::ContainsPattern(m_nameFilter));
+}
 
 QString ItemListModel::orderClause() const
 {
@@ -40,7 +56,7 @@ QString ItemListModel::orderClause() const
 
 QString ItemListModel::statement() const
 {
-    return QStringLiteral("select * from ") + m_table + QStringLiteral(" Where cID =") + m_categoryId
+    return QStringLiteral("select * from ") + m_table + QStringLiteral(" Where ") + condition()
         + QStringLiteral(" Order by ") + orderClause();
 }
 
@@ -49,7 +65,17 @@ void ItemListModel::openCategory(const QString &idText)
     if (!IsIdText(idText))
         throw StoreError(InvalidIdListMessage(idText));
     m_categoryId = idText;
-    runStatement();
+    runStatement(true);
+}
+
+void ItemListModel::setNameFilter(const QString &text)
+{
+    const QString filter = text.trimmed();
+    if (filter == m_nameFilter)
+        return;
+    m_nameFilter = filter;
+    if (isOpen())
+        runStatement(false);
 }
 
 void ItemListModel::close()
@@ -57,6 +83,7 @@ void ItemListModel::close()
     beginResetModel();
     m_categoryId.clear();
     m_totalRows = 0;
+    m_categoryRows = 0;
     m_pages.clear();
     m_pageUse.clear();
     endResetModel();
@@ -66,23 +93,49 @@ void ItemListModel::close()
 void ItemListModel::requery()
 {
     if (isOpen())
-        runStatement();
+        runStatement(true);
 }
 
-void ItemListModel::runStatement()
+void ItemListModel::runStatement(bool countCategory)
 {
     beginResetModel();
     m_pages.clear();
     m_pageUse.clear();
     m_totalRows = 0;
     try {
-        m_record = m_dm.Adc().record(m_dm.dialect().name(m_table));
-        m_checkColumn = m_record.indexOf(checkColumnName);
-        m_totalRows = Sql::scalar(
-            m_dm, QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =") + m_categoryId)
-                          .toLongLong();
+        if (countCategory) {
+            m_categoryRows = 0;
+            m_record = m_dm.Adc().record(m_dm.dialect().name(m_table));
+            m_checkColumn = m_record.indexOf(checkColumnName);
+            m_categoryRows = Sql::scalar(
+                m_dm, QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =") + m_categoryId)
+                                 .toLongLong();
+        }
+        if (isFiltered()) {
+            // The first page is read anyway; when it is not full it is the
+            // whole list, and a narrow filter costs one pass, not two.
+            Page first;
+            QString err;
+            if (!readPage(0, &first, &err))
+                throw StoreError(err);
+            if (first.size() < PageSize) {
+                m_totalRows = first.size();
+            } else {
+                auto count = Sql::query(m_dm);
+                count.prepare(
+                    QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where ") + condition());
+                bindFilter(count);
+                if (!count.exec() || !count.next())
+                    throw StoreError(TDm::errorText(count.lastError()));
+                m_totalRows = count.value(0).toLongLong();
+            }
+            keepPage(0, std::move(first));
+        } else {
+            m_totalRows = m_categoryRows;
+        }
     } catch (...) {
         m_categoryId.clear();
+        m_categoryRows = 0;
         endResetModel();
         setCurrentRow(-1);
         throw;
@@ -91,6 +144,39 @@ void ItemListModel::runStatement()
     // Moves the current row even when it keeps its number: the rows changed.
     m_currentRow = -2;
     setCurrentRow(m_totalRows > 0 ? 0 : -1);
+    if (countCategory)
+        emit categoryRowsRead();
+}
+
+bool ItemListModel::readPage(int pageNumber, Page *page, QString *err) const
+{
+    auto query = Sql::query(m_dm);
+    query.prepare(statement() + QStringLiteral(" limit ") + QString::number(PageSize) + QStringLiteral(" offset ")
+        + QString::number(qint64(pageNumber) * PageSize));
+    bindFilter(query);
+    if (!query.exec()) {
+        if (err)
+            *err = TDm::errorText(query.lastError());
+        return false;
+    }
+    page->reserve(PageSize);
+    const int columns = m_record.count();
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values.append(query.value(c));
+        page->append(std::move(values));
+    }
+    return true;
+}
+
+QHash<int, ItemListModel::Page>::iterator ItemListModel::keepPage(int pageNumber, Page page) const
+{
+    if (m_pageUse.size() >= PagesKept)
+        m_pages.remove(m_pageUse.takeFirst());
+    m_pageUse.append(pageNumber);
+    return m_pages.insert(pageNumber, std::move(page));
 }
 
 const QVariantList *ItemListModel::rowValues(int row) const
@@ -100,24 +186,10 @@ const QVariantList *ItemListModel::rowValues(int row) const
     const int pageNumber = row / PageSize;
     auto found = m_pages.find(pageNumber);
     if (found == m_pages.end()) {
-        StoreQuery query = Sql::query(m_dm);
-        if (!query.exec(statement() + QStringLiteral(" limit ") + QString::number(PageSize) + QStringLiteral(" offset ")
-                + QString::number(qint64(pageNumber) * PageSize)))
-            return nullptr;
         Page page;
-        page.reserve(PageSize);
-        const int columns = m_record.count();
-        while (query.next()) {
-            QVariantList values;
-            values.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                values.append(query.value(c));
-            page.append(std::move(values));
-        }
-        if (m_pageUse.size() >= PagesKept)
-            m_pages.remove(m_pageUse.takeFirst());
-        found = m_pages.insert(pageNumber, std::move(page));
-        m_pageUse.append(pageNumber);
+        if (!readPage(pageNumber, &page, nullptr))
+            return nullptr;
+        found = keepPage(pageNumber, std::move(page));
     } else if (m_pageUse.constLast() != pageNumber) {
         m_pageUse.removeOne(pageNumber);
         m_pageUse.append(pageNumber);
@@ -148,10 +220,11 @@ bool ItemListModel::locate(const QString &column, qint64 value)
     if (!isOpen())
         return false;
     // Where the row stands in the list's order, found by counting instead of reading.
-    StoreQuery query = Sql::query(m_dm);
+    auto query = Sql::query(m_dm);
     query.prepare(QStringLiteral("select ") + m_orderKey + QStringLiteral(", ") + m_rowKey + QStringLiteral(" from ")
-        + m_table + QStringLiteral(" where cID =") + m_categoryId + QStringLiteral(" and ") + column
+        + m_table + QStringLiteral(" where ") + condition() + QStringLiteral(" and ") + column
         + QStringLiteral(" = ? order by ") + orderClause() + QStringLiteral(" limit 1"));
+    bindFilter(query);
     query.addBindValue(value);
     if (!query.exec())
         throw StoreError(TDm::errorText(query.lastError()));
@@ -160,20 +233,23 @@ bool ItemListModel::locate(const QString &column, qint64 value)
     const QVariant order = query.value(0);
     const QVariant key = query.value(1);
 
-    StoreQuery position = Sql::query(m_dm);
-    const QString base = QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where cID =")
-        + m_categoryId + QStringLiteral(" and ");
+    auto position = Sql::query(m_dm);
+    const QString base = QStringLiteral("select count(*) from ") + m_table + QStringLiteral(" where ") + condition()
+        + QStringLiteral(" and ");
     if (m_rowKey.compare(m_orderKey, Qt::CaseInsensitive) == 0) {
         position.prepare(base + m_rowKey + QStringLiteral(" < ?"));
+        bindFilter(position);
         position.addBindValue(key);
     } else if (order.isNull()) {
         position.prepare(base + QStringLiteral("(") + m_orderKey + QStringLiteral(" is null and ") + m_rowKey
             + QStringLiteral(" < ?)"));
+        bindFilter(position);
         position.addBindValue(key);
     } else {
         position.prepare(base + QStringLiteral("(") + m_orderKey + QStringLiteral(" is null or ") + m_orderKey
             + QStringLiteral(" < ? or (") + m_orderKey + QStringLiteral(" = ? and ") + m_rowKey
             + QStringLiteral(" < ?))"));
+        bindFilter(position);
         position.addBindValue(order);
         position.addBindValue(order);
         position.addBindValue(key);
@@ -214,9 +290,11 @@ QVariantList ItemListModel::columnValues(const QString &column, const QList<int>
     QVariantList byRow;
     if (wanted.isEmpty() || !isOpen())
         return byRow;
-    StoreQuery query = Sql::query(m_dm);
-    if (!query.exec(QStringLiteral("select ") + column + QStringLiteral(" from ") + m_table
-            + QStringLiteral(" Where cID =") + m_categoryId + QStringLiteral(" Order by ") + orderClause()))
+    auto query = Sql::query(m_dm);
+    query.prepare(QStringLiteral("select ") + column + QStringLiteral(" from ") + m_table + QStringLiteral(" Where ")
+        + condition() + QStringLiteral(" Order by ") + orderClause());
+    bindFilter(query);
+    if (!query.exec())
         throw StoreError(TDm::errorText(query.lastError()));
     QHash<int, QVariant> found;
     int row = 0;

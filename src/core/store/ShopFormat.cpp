@@ -67,19 +67,24 @@ constexpr char16_t paipaiGrid[] = u"选择:50,id:25,商品名称:400,出售方�
                                   u"商品详情:300,上架选项,皮肤风格,属性,诚保,假一陪三,橱窗,库存属性,"
                                   u"产品ID,商家编码,尺码对照表,版本,pID:50,bID:50,cID:50";
 
+constexpr char16_t mainPictures[] = u"图片1,图片2,图片3,图片4,图片5";
+constexpr char16_t paipaiPictures[] = u"图片,图片2,图片3,图片4,图片5";
+
 // The formats in code order, then the description of the codes above Youa.
 const QList<ShopFormatInfo> &formatTable()
 {
     static const QList<ShopFormatInfo> table = {
         { ShopFormat::Common, u"BaseData", u"bID", u"商品名称", CommonView, commonColumns, commonColumns, u"", u"", u"",
-            u"", u"common", u"通用格式", 3, commonGrid, false, true },
+            u"", u"common", u"通用格式", 3, commonGrid, false, true, mainPictures },
         { ShopFormat::Taobao4, u"BabyData", u"ID", u"宝贝名称", TaobaoView, taobao4Columns, taobao4ExportColumns,
-            u"宝贝名称", u"", u"“4.X系列的淘宝助理”", u"taobao", u"taobao4", u"淘宝助理4.X格式", 0, taobaoGrid },
+            u"宝贝名称", u"", u"“4.X系列的淘宝助理”", u"taobao", u"taobao4", u"淘宝助理4.X格式", 0, taobaoGrid, false,
+            false, mainPictures, u"新图片" },
         { ShopFormat::Taobao5, u"BabyNewData", u"bID", u"宝贝名称", 0, taobao5Columns, taobao5ExportColumns,
-            u"宝贝名称", u"食品专项", u"“5.X系列的淘宝助理”", u"", u"taobao5", u"淘宝助理5.X格式", 1, u"" },
+            u"宝贝名称", u"食品专项", u"“5.X系列的淘宝助理”", u"", u"taobao5", u"淘宝助理5.X格式", 1, u"", false, false,
+            mainPictures, u"新图片" },
         { ShopFormat::Paipai, u"PPData", u"pID", u"商品名称", PaipaiView, paipaiColumns, paipaiColumns, u"商品名称",
-            u"7天免邮包退", u"“最新版本的拍拍助理”", u"paipai", u"paipai", u"拍拍助理格式", 2, paipaiGrid, true,
-            false },
+            u"7天免邮包退", u"“最新版本的拍拍助理”", u"paipai", u"paipai", u"拍拍助理格式", 2, paipaiGrid, true, false,
+            paipaiPictures },
         { ShopFormat::Youa, u"YAData", u"ID", u"宝贝名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
             -1, u"" },
         { ShopFormat::Youa, u"YAData", u"bID", u"商品名称", 0, youaColumns, commonColumns, u"", u"", u"", u"", u"", u"",
@@ -124,6 +129,12 @@ QString KeyFieldOfKind(ShopFormat format)
 QString NameFieldOfKind(ShopFormat format)
 {
     return FormatInfo(format).nameField.toString();
+}
+
+QStringList PictureColumnsOfKind(ShopFormat format)
+{
+    const QStringView columns = FormatInfo(format).pictureColumns;
+    return columns.isEmpty() ? QStringList() : namesIn(columns);
 }
 
 ShopFormat KindOfFormatIndex(int index)

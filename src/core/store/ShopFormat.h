@@ -56,6 +56,11 @@ struct ShopFormatInfo
     bool picturesNamedLikeFile = false;
     // An export may write the descriptions as files beside the CSV file.
     bool offersDescriptionFiles = false;
+    // The columns that name an item's main pictures, in order (each a name in
+    // the picture store, without its extension); empty for none.
+    QStringView pictureColumns = {};
+    // The column of the picture list (name:d:d:rest;...) naming all its pictures; empty for none.
+    QStringView pictureListColumn = {};
 };
 
 // The description of a format; a code above Youa gets the description of
@@ -70,6 +75,8 @@ QString TableNameOfKind(ShopFormat format);
 QString KeyFieldOfKind(ShopFormat format);
 // The title column: a row without it is not an item.
 QString NameFieldOfKind(ShopFormat format);
+// The columns of the format's main pictures, in order; empty for none.
+QStringList PictureColumnsOfKind(ShopFormat format);
 
 // The export dialog's format list (淘宝助理4.X格式, 淘宝助理5.X格式, 拍拍助理格式, 通用格式):
 // the format of an entry (Common for a position without one), and the

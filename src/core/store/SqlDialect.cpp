@@ -78,6 +78,13 @@ public:
                 + QStringLiteral("')") };
     }
 
+    // SQLite's like compares Latin letters without case already; lower() on
+    // every row would double the cost of a filter.
+    QString containsIgnoringCase(const QString &column) const override
+    {
+        return column + QStringLiteral(" like ? escape '!'");
+    }
+
     QString lockWait(int milliseconds) const override
     {
         return QStringLiteral("PRAGMA busy_timeout=") + QString::number(milliseconds);
@@ -188,6 +195,26 @@ QString SqlDialect::iif(const QString &condition, const QString &whenTrue, const
 QString SqlDialect::equalsIgnoringCase(const QString &column, const QString &literal) const
 {
     return QStringLiteral("lower(") + column + QStringLiteral(") = lower(") + literal + QLatin1Char(')');
+}
+
+QString SqlDialect::containsIgnoringCase(const QString &column) const
+{
+    // lower() on both sides: an engine's like may compare with case (PostgreSQL's does).
+    return QStringLiteral("lower(") + column + QStringLiteral(") like lower(?) escape '!'");
+}
+
+QString SqlDialect::ContainsPattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    pattern += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern += QLatin1Char('!');
+        pattern += c;
+    }
+    pattern += QLatin1Char('%');
+    return pattern;
 }
 
 QString SqlDialect::isTrue(const QString &column) const

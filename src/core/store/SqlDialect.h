@@ -72,6 +72,13 @@ public:
     virtual QString iif(const QString &condition, const QString &whenTrue, const QString &whenFalse) const;
     // column = literal, letters compared without case as Jet compares text.
     virtual QString equalsIgnoringCase(const QString &column, const QString &literal) const;
+    // A condition that holds where the text column contains the one bound
+    // value, a pattern of ContainsPattern: Latin letters compared without
+    // case on every engine.
+    virtual QString containsIgnoringCase(const QString &column) const;
+    // The value to bind for containsIgnoringCase: the text with its "%", "_"
+    // and escape characters taken literally.
+    static QString ContainsPattern(const QString &text);
     // True when a bit column holds true.
     virtual QString isTrue(const QString &column) const;
     // Text pieces joined into one text.

@@ -100,7 +100,7 @@ ItemListModel *TDm::AdqBase()
 {
     if (!m_base) {
         m_base = new ItemListModel(*this, QStringLiteral("BaseData"), QStringLiteral("bID"), QStringLiteral("bID"),
-            { QStringLiteral("选择") });
+            QStringLiteral("商品名称"), { QStringLiteral("选择") });
         linkItemLists();
     }
     return m_base;
@@ -110,7 +110,7 @@ ItemListModel *TDm::AdqBaby()
 {
     if (!m_baby) {
         m_baby = new ItemListModel(*this, QStringLiteral("BabyData"), QStringLiteral("ID"), QStringLiteral("ID"),
-            { QStringLiteral("选择"), QStringLiteral("宝贝描述") });
+            QStringLiteral("宝贝名称"), { QStringLiteral("选择"), QStringLiteral("宝贝描述") });
         linkItemLists();
     }
     return m_baby;
@@ -120,8 +120,8 @@ ItemListModel *TDm::AdqPP()
 {
     // Ordered by the Paipai item id, so rows made from the common table (id -1) come first.
     if (!m_pp) {
-        m_pp = new ItemListModel(
-            *this, QStringLiteral("PPData"), QStringLiteral("id"), QStringLiteral("pID"), { QStringLiteral("选择") });
+        m_pp = new ItemListModel(*this, QStringLiteral("PPData"), QStringLiteral("id"), QStringLiteral("pID"),
+            QStringLiteral("商品名称"), { QStringLiteral("选择") });
         linkItemLists();
     }
     return m_pp;
@@ -170,6 +170,13 @@ void TDm::linkItemLists()
 QSqlDatabase TDm::Adc() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+StoreAddress TDm::address() const
+{
+    const QSqlDatabase db = Adc();
+    return { db.driverName(), db.databaseName(), db.hostName(), db.port(), db.userName(), db.password(),
+        db.connectOptions() };
 }
 
 QSqlQuery TDm::AdqExec() const

@@ -17,6 +17,19 @@ namespace shopcsv {
 class ItemListModel;
 class ProgressSink;
 
+// Where a connection leads: enough to open another one to the same database,
+// on a thread that may not touch the first.
+struct StoreAddress
+{
+    QString driver;
+    QString database;
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    QString options;
+};
+
 // The data module: the one database connection of the program and the
 // statements run on it. Created once at start-up, kept until the end.
 class TDm : public QObject
@@ -34,6 +47,8 @@ public:
     // the connection's already. False with a message when the driver is missing.
     bool useDriver(const QString &driverName, QString *err);
     QString connectionName() const { return m_connectionName; }
+    // Where the connection leads; read on the connection's own thread.
+    StoreAddress address() const;
     const SqlDialect &dialect() const { return *m_dialect; }
 
     // The engine's message of a failed query or connection.

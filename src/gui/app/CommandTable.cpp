@@ -55,6 +55,10 @@ const QList<CommandSpec> &commandSpecs()
             QStringLiteral("Ctrl+Y"), {}, false },
         // Ctrl+U belongs to 取消勾选.
         { QStringLiteral("actBrowseBase"), QStringLiteral("浏览通用数据格式(&U)"), QStringLiteral("通用(&U)"), {}, {} },
+        { QStringLiteral("actCheckMissingPictures"), QStringLiteral("勾选缺图商品(&M)"), {}, {},
+            QStringLiteral("勾选当前分类中图片缺失的商品") },
+        // In no menu: the key takes the focus to the filter above the grid.
+        { QStringLiteral("actFilterItems"), QStringLiteral("筛选商品名称"), {}, QStringLiteral("Ctrl+F"), {} },
         { QStringLiteral("ActHelp"), QStringLiteral("使用帮助(&H)"), {}, {}, {} },
         { QStringLiteral("ActUpdate"), QStringLiteral("软件升级(&C)"), {}, {}, {} },
         { QStringLiteral("ActWebsite"), QStringLiteral("访问澄岚网站"), {}, {}, {} },
@@ -163,7 +167,7 @@ void CommandTable::makeMenus()
                 QStringLiteral("actCanCheck"), QStringLiteral("actRevCheck"), QStringLiteral("actCanAllCheck") } },
         { "mnuView", QStringLiteral("视图(&V)"),
             { QStringLiteral("actBrowseTB"), QStringLiteral("actBrowsePP"), QStringLiteral("actBrowseYA"),
-                QStringLiteral("actBrowseBase") } },
+                QStringLiteral("actBrowseBase"), QStringLiteral("|"), QStringLiteral("actCheckMissingPictures") } },
         { "mnuHelp", QStringLiteral("帮助(&H)"),
             { QStringLiteral("ActHelp"), QStringLiteral("ActUpdate"), QStringLiteral("|"), QStringLiteral("ActWebsite"),
                 QStringLiteral("|"), QStringLiteral("ActAbout") } },

@@ -1,14 +1,18 @@
 #include "gui/app/ItemCommands.h"
 
+#include "core/content/PictureStore.h"
 #include "core/store/CategoryStore.h"
 #include "core/store/IdList.h"
 #include "core/store/ItemListModel.h"
 #include "core/store/ShopFormat.h"
 #include "core/store/StoreError.h"
 #include "gui/app/ItemGrid.h"
+#include "gui/app/ItemPictures.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TMainFrm.h"
 #include "gui/dialogs/UserPrompts.h"
+
+#include <QGuiApplication>
 
 namespace shopcsv {
 
@@ -108,6 +112,36 @@ void ItemCommands::DeleteSelected()
 
 void ItemCommands::Refresh()
 {
+    // Pictures may have been put into the store meanwhile.
+    m_window.itemPictures().forget();
+    m_window.itemPictures().thumbnails().clear();
+    RefreshCurrentItems();
+}
+
+void ItemCommands::TickMissingPictures()
+{
+    const TCategory *category = m_window.SelectedCategory();
+    const GridLevel level = m_window.cxGrid()->activeLevel();
+    if (!category || level == GridLevel::YA)
+        return;
+    const ShopFormat format = ItemGrid::formatOf(level);
+    PictureStore &store = m_window.itemPictures().store(format);
+    store.forget();
+    qint64 ticked = 0;
+    try {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ticked = TickItemsMissingPictures(m_window.dm(), format, category->ID, store);
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const StoreError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        m_storeFailed(e.message());
+        return;
+    }
+    if (ticked == 0) {
+        m_window.prompts().information(
+            &m_window, m_window.windowTitle(), QStringLiteral("当前分类没有图片缺失的商品。"));
+        return;
+    }
     RefreshCurrentItems();
 }
 

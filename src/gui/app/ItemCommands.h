@@ -11,8 +11,8 @@ namespace shopcsv {
 class TMainFrm;
 
 // The commands on the items of the shown grid view: select all, tick,
-// untick and reverse the selected rows, untick the whole category, delete,
-// refresh. A store operation that fails is told to storeFailed and leaves the
+// untick and reverse the selected rows, untick the whole category, tick the
+// items that lack a picture, delete, refresh. A store operation that fails is told to storeFailed and leaves the
 // grid as it was.
 class ItemCommands
 {
@@ -34,6 +34,9 @@ public:
     void UntickCategory();
     void DeleteSelected();
     void Refresh();
+    // Ticks the items of the category that name a picture the store lacks,
+    // in the format of the shown view; says so when there are none.
+    void TickMissingPictures();
 
 private:
     TMainFrm &m_window;

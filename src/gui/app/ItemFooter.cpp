@@ -3,6 +3,7 @@
 #include "core/store/ItemListModel.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/ItemViewModel.h"
+#include "gui/widgets/PictureStrip.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -31,7 +32,11 @@ ItemFooter::ItemFooter(ItemTableView *view, const QString &nameField, QWidget *p
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("lblFooterHint"));
     m_hint->hide();
-    for (QLabel *label : { m_caption, m_count, m_hint })
+    m_missing = new QLabel(this);
+    m_missing->setObjectName(QStringLiteral("lblFooterMissing"));
+    m_missing->setToolTip(QStringLiteral("图片缺失的商品数；“视图 → 勾选缺图商品”勾选它们"));
+    m_missing->hide();
+    for (QLabel *label : { m_caption, m_count, m_hint, m_missing })
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     QHeaderView *header = view->horizontalHeader();
@@ -46,7 +51,11 @@ ItemFooter::ItemFooter(ItemTableView *view, const QString &nameField, QWidget *p
 void ItemFooter::updateCount()
 {
     const ItemListModel *list = m_view->list();
-    m_count->setText(QString::number(list ? list->totalRows() : 0));
+    if (list && list->isFiltered())
+        m_count->setText(
+            QString::number(list->totalRows()) + QStringLiteral(" / ") + QString::number(list->categoryRows()));
+    else
+        m_count->setText(QString::number(list ? list->totalRows() : 0));
     placeLabels();
 }
 
@@ -56,6 +65,18 @@ void ItemFooter::setHint(const QString &text)
         return;
     m_hint->setText(text);
     m_hint->setToolTip(text);
+    placeLabels();
+}
+
+void ItemFooter::setMissingPictures(qint64 items)
+{
+    if (!m_missing)
+        return;
+    m_missing->setText(items < 0 ? QString() : QStringLiteral("缺图: ") + QString::number(items));
+    QPalette colours = palette();
+    if (items > 0)
+        colours.setColor(m_missing->foregroundRole(), MissingPictureText());
+    m_missing->setPalette(colours);
     placeLabels();
 }
 
@@ -71,10 +92,17 @@ void ItemFooter::placeLabels()
         return;
     place(m_caption, m_view->columnOf(QStringLiteral("选择")));
     place(m_count, m_view->columnOf(m_nameField));
-    // The note runs from after the count to the end of the line.
-    const int start = m_count->isVisible()
-        ? m_count->x() + m_count->fontMetrics().horizontalAdvance(m_count->text()) + 16
-        : m_caption->geometry().right() + 16;
+    // The missing pictures, then the note, run from after the count to the end of the line.
+    // Not before the line's start when the columns are scrolled out of sight.
+    int start = std::max(4,
+        m_count->isVisible() ? m_count->x() + m_count->fontMetrics().horizontalAdvance(m_count->text()) + 16
+                             : m_caption->geometry().right() + 16);
+    m_missing->setVisible(!m_missing->text().isEmpty());
+    if (m_missing->isVisibleTo(this)) {
+        const int width = m_missing->fontMetrics().horizontalAdvance(m_missing->text()) + 4;
+        m_missing->setGeometry(start, 0, width, height());
+        start += width + 16;
+    }
     m_hint->setGeometry(start, 0, std::max(0, width() - start - 4), height());
     m_hint->setVisible(!m_hint->text().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "gui/app/ItemFooter.h"
 #include "gui/app/ItemGridColumns.h"
 #include "gui/app/ItemTableView.h"
+#include "gui/app/PictureCellDelegate.h"
 #include "gui/widgets/WindowLook.h"
 
 #include <QVBoxLayout>
@@ -61,6 +62,22 @@ ItemGrid::ItemGrid(TDm &dm, QWidget *parent)
     view(GridLevel::Base)->setEnterMovesToNextCell(true);
     view(GridLevel::PP)->setSelectionColours(QColor(255, 128, 255), Qt::black);
     setActiveLevel(GridLevel::Base);
+}
+
+void ItemGrid::showPictures(ItemPictures &pictures)
+{
+    for (GridLevel level : { GridLevel::Base, GridLevel::Baby, GridLevel::PP }) {
+        ItemTableView *table = view(level);
+        const ShopFormat format = formatOf(level);
+        for (const QString &field : PictureColumnsOfKind(format)) {
+            const int column = table->columnOf(field);
+            if (column >= 0)
+                table->setItemDelegateForColumn(column, new PictureCellDelegate(pictures, format, false, table));
+        }
+        const QString list = FormatInfo(format).pictureListColumn.toString();
+        if (const int column = list.isEmpty() ? -1 : table->columnOf(list); column >= 0)
+            table->setItemDelegateForColumn(column, new PictureCellDelegate(pictures, format, true, table));
+    }
 }
 
 ItemTableView *ItemGrid::view(GridLevel level) const

@@ -7,6 +7,7 @@
 namespace shopcsv {
 
 class ItemFooter;
+class ItemPictures;
 class ItemTableView;
 class TDm;
 
@@ -32,6 +33,9 @@ public:
     GridLevel activeLevel() const { return GridLevel(currentIndex()); }
     void setActiveLevel(GridLevel level) { setCurrentIndex(int(level)); }
     ItemTableView *activeView() const { return view(activeLevel()); }
+    // Marks the cells that name a missing picture and shows thumbnails over
+    // the picture cells of every view.
+    void showPictures(ItemPictures &pictures);
 
     // The view type (a category's tID) shown by a level, its format, the
     // column that identifies its rows and the column the preview shows.

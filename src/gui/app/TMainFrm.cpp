@@ -16,12 +16,14 @@
 #include "gui/app/ItemCommands.h"
 #include "gui/app/ItemFooter.h"
 #include "gui/app/ItemGrid.h"
+#include "gui/app/ItemPictures.h"
 #include "gui/app/ItemTableView.h"
 #include "gui/app/TrayBalloon.h"
 #include "gui/dialogs/StoreFailureText.h"
 #include "gui/dialogs/UserPrompts.h"
 #include "gui/widgets/CategoryTreeRoutines.h"
 #include "gui/widgets/CategoryTreeWidget.h"
+#include "gui/widgets/PictureStrip.h"
 #include "gui/widgets/WindowLook.h"
 
 #include <QApplication>
@@ -30,8 +32,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -63,6 +67,7 @@ TMainFrm::TMainFrm(TDm &dm, Settings &settings, UserPrompts &prompts, QWidget *p
     m_browse = std::make_unique<BrowseCommands>(*this, *m_items, storeFailed);
     m_categories = std::make_unique<CategoryCommands>(*this, *m_items);
     m_dialogs = std::make_unique<DialogLaunchers>(*this);
+    m_pictures = std::make_unique<ItemPictures>();
     buildLayout();
     buildStatusBar();
     bindCommands();
@@ -75,6 +80,7 @@ TMainFrm::~TMainFrm()
     m_tree->disconnect(this);
     for (ItemListModel *list : { m_dm.AdqBase(), m_dm.AdqBaby(), m_dm.AdqPP() })
         list->disconnect(this);
+    m_pictures->disconnect(this);
 }
 
 void TMainFrm::buildLayout()
@@ -89,18 +95,37 @@ void TMainFrm::buildLayout()
     leftLayout->addWidget(m_tree, 1);
 
     m_grid = new ItemGrid(m_dm);
+    m_grid->showPictures(*m_pictures);
+    auto *gridPanel = new QWidget;
+    gridPanel->setObjectName(QStringLiteral("pnlGrid"));
+    auto *gridLayout = new QVBoxLayout(gridPanel);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(2);
+    m_filter = new QLineEdit(gridPanel);
+    m_filter->setObjectName(QStringLiteral("edtFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("筛选商品名称…"));
+    m_filter->setToolTip(QStringLiteral("筛选商品名称 (Ctrl+F)"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setMaximumWidth(320);
+    auto *clearFilter = new QShortcut(QKeySequence(Qt::Key_Escape), m_filter, m_filter, &QLineEdit::clear);
+    clearFilter->setContext(Qt::WidgetShortcut);
+    gridLayout->addWidget(m_filter);
+    gridLayout->addWidget(m_grid, 1);
+
     auto *descBox = new QGroupBox(QStringLiteral("宝贝描述"));
     descBox->setObjectName(QStringLiteral("grpDesc"));
-    auto *descLayout = new QVBoxLayout(descBox);
+    auto *descLayout = new QHBoxLayout(descBox);
     descLayout->setContentsMargins(2, 2, 2, 2);
+    m_strip = new PictureStrip(m_pictures->thumbnails(), 96, descBox);
     m_preview = new DescriptionPreview(descBox);
-    descLayout->addWidget(m_preview);
+    descLayout->addWidget(m_strip);
+    descLayout->addWidget(m_preview, 1);
 
     auto *right = new QSplitter(Qt::Vertical);
     right->setObjectName(QStringLiteral("splPreview"));
     right->setHandleWidth(8);
     right->setChildrenCollapsible(false);
-    right->addWidget(m_grid);
+    right->addWidget(gridPanel);
     right->addWidget(descBox);
     right->setStretchFactor(0, 1);
     right->setStretchFactor(1, 0);
@@ -137,6 +162,11 @@ void TMainFrm::bindCommands()
     c.bind(QStringLiteral("actRevCheck"), [this] { m_items->SetTicks(TickMode::Reverse); });
     c.bind(QStringLiteral("actCanCheck"), [this] { m_items->SetTicks(TickMode::Untick); });
     c.bind(QStringLiteral("actCanAllCheck"), [this] { m_items->UntickCategory(); });
+    c.bind(QStringLiteral("actCheckMissingPictures"), [this] { m_items->TickMissingPictures(); });
+    c.bind(QStringLiteral("actFilterItems"), [this] {
+        m_filter->setFocus(Qt::ShortcutFocusReason);
+        m_filter->selectAll();
+    });
 
     c.bind(QStringLiteral("actBrowseTB"),
         [this] { m_browse->BrowseAs(ShopFormat::Taobao4, TaobaoView, GridLevel::Baby); });
@@ -163,6 +193,17 @@ void TMainFrm::bindCommands()
 void TMainFrm::bindViews()
 {
     connect(m_grid, &QStackedWidget::currentChanged, this, &TMainFrm::updateFooterHints);
+    connect(m_grid, &QStackedWidget::currentChanged, this, [this] {
+        RunGuarded([this] { applyFilter(); });
+        countMissingPictures();
+    });
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { applyFilter(); }); });
+    connect(m_strip, &PictureStrip::pictureActivated, this,
+        [this](const QString &file) { m_prompts.openUrl(QUrl::fromLocalFile(file)); });
+    connect(m_pictures.get(), &ItemPictures::counted, this, [this](int level, qint64 items) {
+        m_grid->footer(GridLevel(level))->setMissingPictures(items);
+        m_missingCounted[level] = items >= 0;
+    });
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
         [this] { RunGuarded([this] { tvwCatChange(); }, QStringLiteral("打开界面数据失败，原因：")); });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
@@ -177,6 +218,7 @@ void TMainFrm::bindViews()
         connect(list, &ItemListModel::currentRowChanged, this,
             [this, level](int row) { RunGuarded([this, level, row] { focusedRowChanged(level, row); }); });
         connect(list, &QAbstractItemModel::modelReset, this, &TMainFrm::updateFooterHints);
+        connect(list, &ItemListModel::categoryRowsRead, this, [this, level] { categoryRowsRead(level); });
         connect(list, &ItemListModel::editFailed, this, [this](const QString &message) {
             m_prompts.error(
                 this, windowTitle(), StoreFailureText(m_dm, QStringLiteral("保存数据失败，错误信息："), message));
@@ -356,7 +398,7 @@ void TMainFrm::LoadCategoryView()
                 OpenItemLists(m_dm, QString::number(category->ID), 0, ItemLists::All);
         } else {
             closeItemLists();
-            m_preview->showFile(QString());
+            clearPreview();
         }
     } catch (const std::exception &e) {
         m_prompts.information(
@@ -371,13 +413,14 @@ void TMainFrm::closeItemLists()
         if (list->isOpen())
             list->close();
     }
+    forgetMissingPictures();
 }
 
 void TMainFrm::ConnectionLost()
 {
     EmptyCategoryTree(*m_tree, m_treeReady);
     closeItemLists();
-    m_preview->showFile(QString());
+    clearPreview();
     updateFooterHints();
 }
 
@@ -398,7 +441,8 @@ void TMainFrm::tvwCatChange()
     const TCategory *category = SelectedCategory();
     if (!category || m_tree->topLevelItemCount() == 0) {
         // The last category went: nothing of it stays in the preview.
-        m_preview->showFile(QString());
+        clearPreview();
+        forgetMissingPictures();
         updateFooterHints();
         return;
     }
@@ -409,14 +453,60 @@ void TMainFrm::focusedRowChanged(GridLevel level, int row)
 {
     const TCategory *category = SelectedCategory();
     if (!category) {
-        m_preview->showFile(QString());
+        clearPreview();
         return;
     }
     if (category->TypeID != ItemGrid::viewTypeOf(level))
         return;
     // No focused row (an empty list): the preview shows nothing, not the last item's text.
+    if (row < 0) {
+        clearPreview();
+        return;
+    }
     const ItemListModel *list = m_grid->view(level)->list();
-    m_preview->showFile(row >= 0 ? list->value(row, ItemGrid::descriptionColumnOf(level)).toString() : QString());
+    m_preview->showFile(list->value(row, ItemGrid::descriptionColumnOf(level)).toString());
+    m_strip->setPictures(m_pictures->mainPictures(*list, row, ItemGrid::formatOf(level)));
+}
+
+void TMainFrm::clearPreview()
+{
+    m_preview->showFile(QString());
+    m_strip->setPictures({});
+}
+
+void TMainFrm::applyFilter()
+{
+    if (ItemListModel *list = m_grid->activeView()->list())
+        list->setNameFilter(m_filter->text());
+}
+
+void TMainFrm::categoryRowsRead(GridLevel level)
+{
+    m_missingCounted[int(level)] = false;
+    m_grid->footer(level)->setMissingPictures(-1);
+    if (level == m_grid->activeLevel())
+        countMissingPictures();
+}
+
+void TMainFrm::countMissingPictures()
+{
+    const GridLevel level = m_grid->activeLevel();
+    const ItemListModel *list = m_grid->activeView()->list();
+    const TCategory *category = SelectedCategory();
+    if (!list || !list->isOpen() || !category || m_missingCounted[int(level)])
+        return;
+    // The files of the store may have come or gone since the last look.
+    m_pictures->forget();
+    m_pictures->countMissing(m_dm.address(), ItemGrid::formatOf(level), category->ID, int(level));
+}
+
+void TMainFrm::forgetMissingPictures()
+{
+    m_pictures->cancelCount();
+    for (GridLevel level : { GridLevel::Base, GridLevel::Baby, GridLevel::PP }) {
+        m_missingCounted[int(level)] = false;
+        m_grid->footer(level)->setMissingPictures(-1);
+    }
 }
 
 void TMainFrm::updateFooterHints()

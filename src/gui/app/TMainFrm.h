@@ -12,6 +12,7 @@
 
 class QDateTime;
 class QLabel;
+class QLineEdit;
 class QMenu;
 
 namespace shopcsv {
@@ -24,7 +25,9 @@ class DescriptionPreview;
 class DialogLaunchers;
 class ItemCommands;
 class ItemGrid;
+class ItemPictures;
 class ItemTableView;
+class PictureStrip;
 class Settings;
 class TDm;
 class TrayBalloon;
@@ -34,9 +37,9 @@ struct DialogFactories;
 struct TCategory;
 
 // The main window: the category tree on the left, the grid of the selected
-// category's items on the right with the preview of the focused item's
-// description below it, the commands in menus and toolbars, and the tray
-// icon it can hide in.
+// category's items on the right with a filter by name above it and the
+// preview of the focused item's pictures and description below it, the
+// commands in menus and toolbars, and the tray icon it can hide in.
 class TMainFrm : public QMainWindow
 {
     Q_OBJECT
@@ -79,6 +82,11 @@ public:
     CategoryTreeWidget *tvwCat() const { return m_tree; }
     ItemGrid *cxGrid() const { return m_grid; }
     DescriptionPreview *WebBrowser() const { return m_preview; }
+    // The focused item's main pictures, beside the description.
+    PictureStrip *pictureStrip() const { return m_strip; }
+    // The filter by item name above the grid (edtFilter).
+    QLineEdit *filterField() const { return m_filter; }
+    ItemPictures &itemPictures() { return *m_pictures; }
     // The view of the grid's active level; every item command works on it.
     ItemTableView *ActiveItemView() const;
     // The record of the tree's selected node, or nullptr.
@@ -126,9 +134,17 @@ private:
     void bindViews();
     // The tree's selection changed: open the items of the newly selected category.
     void tvwCatChange();
-    // A list's current row moved: preview its description when the selected
-    // category is shown in that level's format.
+    // A list's current row moved: preview its pictures and description when
+    // the selected category is shown in that level's format.
     void focusedRowChanged(GridLevel level, int row);
+    void clearPreview();
+    // The filter's text narrows the shown view's list.
+    void applyFilter();
+    // A list read its category's rows: the count of its items that lack a
+    // picture is made again (at once for the shown view, else when it is shown).
+    void categoryRowsRead(GridLevel level);
+    void countMissingPictures();
+    void forgetMissingPictures();
     // An empty list of a format whose rows the browse command can still build
     // says so in its footer.
     void updateFooterHints();
@@ -151,6 +167,11 @@ private:
     CategoryTreeWidget *m_tree = nullptr;
     ItemGrid *m_grid = nullptr;
     DescriptionPreview *m_preview = nullptr;
+    PictureStrip *m_strip = nullptr;
+    QLineEdit *m_filter = nullptr;
+    std::unique_ptr<ItemPictures> m_pictures;
+    // Per level (Base, Baby, PP): whether its footer's missing-picture count is current.
+    bool m_missingCounted[3] = { false, false, false };
     std::unique_ptr<CommandTable> m_commands;
     std::unique_ptr<ItemCommands> m_items;
     std::unique_ptr<BrowseCommands> m_browse;
