@@ -254,8 +254,9 @@ void TestCliSafety::jobsSideBySide_data()
         u"--no-pictures"_s } << 2;
 }
 
-// A long Taobao 5 import has stored its first rows in the staging table when
-// another job runs to its end on the same store: each keeps all its rows.
+// A long Taobao 5 import has stored its first rows (in its hidden category)
+// when another job runs to its end on the same store: each keeps all its
+// rows, and an export of all categories leaves the unfinished import's out.
 void TestCliSafety::jobsSideBySide()
 {
     QFETCH(QStringList, args);

@@ -3,6 +3,7 @@
 #include "core/config/TextCodec.h"
 #include "core/import/ImportCsvFile.h"
 #include "core/import/ShopCsvReader.h"
+#include "core/store/FormatCopies.h"
 #include "support/ShopFiles.h"
 #include "support/TestEngine.h"
 #include "support/TestFiles.h"
@@ -55,8 +56,6 @@ Run importText(test::TestStore &store, const QString &relativePath, const QStrin
 QString tableOf(ShopFormat format)
 {
     switch (format) {
-    case ShopFormat::Taobao5:
-        return u"BabyNewData"_s;
     case ShopFormat::Paipai:
         return u"PPData"_s;
     default:
@@ -124,6 +123,8 @@ private slots:
     void taobaoDescriptions();
     void taobaoPictures_data();
     void taobaoPictures();
+    void taobao5RowsStoredAsTaobao4_data();
+    void taobao5RowsStoredAsTaobao4();
     void surplusValuesFillPictureColumns_data();
     void surplusValuesFillPictureColumns();
     void paipaiPictures_data();
@@ -240,9 +241,11 @@ void TestImportCsvFile::columnPositions_data()
 
     const test::ShopValues taobao5 { { u"宝贝名称"_s, u"t"_s }, { u"出售方式"_s, u"1"_s }, { u"本地ID"_s, u"4"_s },
         { u"食品专项"_s, u"5"_s } };
-    const QString taobao5Query = u"select 宝贝名称, 出售方式, 本地ID, 食品专项, 选择 from BabyNewData"_s;
+    // The rows are stored as Taobao 4 rows (出售方式 1 is "b"); the Taobao 5
+    // columns BabyData lacks are read from the file (本地ID, 食品专项).
+    const QString taobao5Query = u"select 宝贝名称, 出售方式, 选择 from BabyData"_s;
     QTest::newRow("taobao 5") << int(ShopFormat::Taobao4) << test::Taobao5File({ taobao5 }) << taobao5Query
-                              << u"t|1|4|5|0"_s;
+                              << u"t|b|0"_s;
 
     // A Japanese Windows garbles the captions (GBK read as CP932); the keys name the columns.
     QStringEncoder gbk("GBK");
@@ -261,11 +264,11 @@ void TestImportCsvFile::columnPositions_data()
         laterCaptions << u"后"_s + key;
     QTest::newRow("taobao 5, garbled captions, 44 columns")
         << int(ShopFormat::Taobao4) << garbledFile(test::Taobao5Keys(), test::Taobao5Captions()) << taobao5Query
-        << u"t|1|4|5|0"_s;
+        << u"t|b|0"_s;
     QTest::newRow("taobao 5, garbled captions, 63 columns")
         << int(ShopFormat::Taobao4)
         << garbledFile(test::Taobao5Keys() + laterKeys, test::Taobao5Captions() + laterCaptions) << taobao5Query
-        << u"t|1|4|5|0"_s;
+        << u"t|b|0"_s;
 }
 
 void TestImportCsvFile::columnPositions()
@@ -281,6 +284,24 @@ void TestImportCsvFile::columnPositions()
     QCOMPARE(store.value(
                  u"select count(*) from "_s + tableOf(run.format) + u" where cID = "_s + QString::number(run.category)),
         u"1"_s);
+    if (run.format == ShopFormat::Taobao5) {
+        QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+        // The columns only a Taobao 5 row has, read where they stand.
+        ShopCsvReader reader;
+        QString error;
+        QVERIFY2(reader.open(run.path, ShopFormat::Taobao4, &error), qPrintable(error));
+        const QStringList columns = ImportColumnsOf(reader.format(), false);
+        QStringList read;
+        ShopCsvLine line;
+        while (reader.next(&line, &error) == ShopCsvReader::Next::Line) {
+            for (const ShopCsvValue &value : std::as_const(line.values)) {
+                const QString name = columns.value(value.column);
+                if (name == u"本地ID" || name == u"食品专项")
+                    read << name + u'=' + value.text.toString();
+            }
+        }
+        QCOMPARE(read, (QStringList { u"本地ID=4"_s, u"食品专项=5"_s }));
+    }
 }
 
 void TestImportCsvFile::taobaoDescriptions_data()
@@ -324,6 +345,7 @@ void TestImportCsvFile::taobaoPictures_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("pictures");
     QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("stored"); // the list as stored: a Taobao 5 list with Taobao 4 flags
     QTest::addColumn<QString>("columns"); // 图片1 to 图片5
     QTest::addColumn<QStringList>("copied");
 
@@ -331,22 +353,26 @@ void TestImportCsvFile::taobaoPictures_data()
     const int taobao4 = int(ShopFormat::Taobao4);
     const int taobao5 = int(ShopFormat::Taobao5);
     QTest::newRow("taobao 4: flag 0 is the main picture")
-        << taobao4 << true << u"a:0:0:x;b:1:0:x;"_s << u"a|<null>|<null>|<null>|<null>"_s
+        << taobao4 << true << u"a:0:0:x;b:1:0:x;"_s << u"a:0:0:x;b:1:0:x;"_s << u"a|<null>|<null>|<null>|<null>"_s
         << QStringList { u"a.jpg"_s, u"b.jpg"_s };
     QTest::newRow("taobao 5: flag 1 is the main picture")
-        << taobao5 << true << u"a:0:0:x;b:1:0:x;"_s << u"b|<null>|<null>|<null>|<null>"_s
+        << taobao5 << true << u"a:0:0:x;b:1:0:x;"_s << u"a:0:0:x;b:0:0:x;"_s << u"b|<null>|<null>|<null>|<null>"_s
         << QStringList { u"a.jpg"_s, u"b.jpg"_s };
-    QTest::newRow("pictures off") << taobao4 << false << u"a:0:0:x;b:1:0:x;"_s << none << QStringList {};
+    QTest::newRow("pictures off") << taobao4 << false << u"a:0:0:x;b:1:0:x;"_s << u"a:0:0:x;b:1:0:x;"_s << none
+                                  << QStringList {};
     QTest::newRow("the first five main pictures")
-        << taobao5 << true << u"p1:1:0:;p2:1:1:;p3:2:2:;p4:1:3:;p5:1:4:;p6:1:5:;p7:1:6:;"_s << u"p1|p2|p4|p5|p6"_s
+        << taobao5 << true << u"p1:1:0:;p2:1:1:;p3:2:2:;p4:1:3:;p5:1:4:;p6:1:5:;p7:1:6:;"_s
+        << u"p1:0:0:;p2:0:1:;p3:1:2:;p4:0:3:;p5:0:4:;p6:0:5:;p7:0:6:;"_s << u"p1|p2|p4|p5|p6"_s
         << QStringList { u"p1.jpg"_s, u"p2.jpg"_s, u"p3.jpg"_s, u"p4.jpg"_s, u"p5.jpg"_s, u"p6.jpg"_s, u"p7.jpg"_s };
     QTest::newRow("a missing picture is passed over")
-        << taobao4 << true << u"a:0:0:;gone:0:1:;"_s << u"a|gone|<null>|<null>|<null>"_s << QStringList { u"a.jpg"_s };
+        << taobao4 << true << u"a:0:0:;gone:0:1:;"_s << u"a:0:0:;gone:0:1:;"_s << u"a|gone|<null>|<null>|<null>"_s
+        << QStringList { u"a.jpg"_s };
     QTest::newRow("entries of another shape are ignored")
-        << taobao4 << true << u"b;a:x:0:;p1:0:0:"_s << u"p1|<null>|<null>|<null>|<null>"_s
+        << taobao4 << true << u"b;a:x:0:;p1:0:0:"_s << u"b;a:x:0:;p1:0:0:"_s << u"p1|<null>|<null>|<null>|<null>"_s
         << QStringList { u"p1.jpg"_s };
     QTest::newRow("names that leave their folder are passed over")
-        << taobao5 << true << u"../up:1:0:;sub/b:1:1:;/abs:1:2:;..:1:3:;a:1:4:"_s << u"../up|sub/b|/abs|..|a"_s
+        << taobao5 << true << u"../up:1:0:;sub/b:1:1:;/abs:1:2:;..:1:3:;a:1:4:"_s
+        << u"../up:0:0:;sub/b:0:1:;/abs:0:2:;..:0:3:;a:0:4:"_s << u"../up|sub/b|/abs|..|a"_s
         << QStringList { u"a.jpg"_s };
 }
 
@@ -355,6 +381,7 @@ void TestImportCsvFile::taobaoPictures()
     QFETCH(int, format);
     QFETCH(bool, pictures);
     QFETCH(QString, list);
+    QFETCH(QString, stored);
     QFETCH(QString, columns);
     QFETCH(QStringList, copied);
     test::TestStore store;
@@ -371,7 +398,7 @@ void TestImportCsvFile::taobaoPictures()
     QVERIFY2(run.ok, qPrintable(run.error));
     QCOMPARE(store.rows(u"select 图片1, 图片2, 图片3, 图片4, 图片5 from "_s + tableOf(ShopFormat(format))),
         QStringList { columns });
-    QCOMPARE(store.rows(u"select 新图片 from "_s + tableOf(ShopFormat(format))), QStringList { list });
+    QCOMPARE(store.rows(u"select 新图片 from "_s + tableOf(ShopFormat(format))), QStringList { stored });
     QCOMPARE(filesBelow(store.home.file(u"images"_s)), copied);
     for (const QString &name : copied)
         QCOMPARE(readAll(store.home.file(u"images/"_s + name)), QFileInfo(name).completeBaseName().toUtf8());
@@ -382,6 +409,50 @@ void TestImportCsvFile::taobaoPictures()
 
 // A line longer than its columns fills the next columns of the store, 图片1
 // first; the picture step overwrites them as far as there are main pictures.
+void TestImportCsvFile::taobao5RowsStoredAsTaobao4_data()
+{
+    QTest::addColumn<QString>("codes"); // 新旧程度, 出售方式, 运费承担, 放入仓库 as the file gives them
+    QTest::addColumn<QString>("list"); // 新图片
+    QTest::addColumn<QString>("stored"); // the same five in BabyData
+
+    QTest::newRow("first codes") << u"1|1|1|2"_s << u"a:1:0:;b:2:1:;c:0:2:;"_s << u"0|b|2|-2|a:0:0:;b:1:1:;c:0:2:;"_s;
+    QTest::newRow("second codes") << u"2|2|2|1"_s << u"b:2:0:x;a:1:1:x;"_s << u"2|a|1|0|b:1:0:x;a:0:1:x;"_s;
+    QTest::newRow("other codes") << u"3|3|3|3"_s << u"a:1:0:"_s << u"1|a|1|0|a:0:0:"_s;
+    QTest::newRow("empty values") << u"|||"_s << u""_s << u"1|a|1|0|"_s;
+}
+
+// A Taobao 5 file's rows go into BabyData at once, converted as the move of
+// staged rows converts them; the staging table stays empty.
+void TestImportCsvFile::taobao5RowsStoredAsTaobao4()
+{
+    QFETCH(QString, codes);
+    QFETCH(QString, list);
+    QFETCH(QString, stored);
+    const QStringList names { u"新旧程度"_s, u"出售方式"_s, u"运费承担"_s, u"放入仓库"_s };
+    const QStringList values = codes.split(u'|');
+    test::ShopValues record { { u"宝贝名称"_s, u"t"_s }, { u"新图片"_s, list } };
+    for (qsizetype i = 0; i < names.size(); ++i)
+        record.insert(names.at(i), values.at(i));
+    test::TestStore store;
+    const Run run = importText(store, u"t5.csv"_s, test::Taobao5File({ record }), ShopFormat::Taobao4);
+    QVERIFY2(run.ok, qPrintable(run.error));
+    QCOMPARE(run.format, ShopFormat::Taobao5);
+    QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
+    const QString query = u"select 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片 from BabyData where cID = %1"_s;
+    QCOMPARE(store.rows(query.arg(run.category)), QStringList { stored });
+
+    // The same row staged and moved.
+    const qint64 staged = store.addCategory(u"staged"_s, 0, false);
+    QVariantList bound;
+    for (const QString &value : values)
+        bound << (value.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(value.toLongLong()));
+    store.exec(u"insert into BabyNewData(宝贝名称, 新旧程度, 出售方式, 运费承担, 放入仓库, 新图片, cID) "
+               "values('t', ?, ?, ?, ?, ?, ?)"_s,
+        bound << list << staged);
+    MoveStagingToBabyData(store.dm, QString::number(staged));
+    QCOMPARE(store.rows(query.arg(staged)), QStringList { stored });
+}
+
 void TestImportCsvFile::surplusValuesFillPictureColumns_data()
 {
     QTest::addColumn<bool>("pictures");

@@ -481,7 +481,8 @@ void TestImportRun::laterFailureKeepsEarlierFiles()
 }
 
 // The first file of a Taobao list is a 5.x file: every later file is read as
-// 5.x, and the final steps move the staged rows into BabyData.
+// 5.x, its rows stored in BabyData as Taobao 4 rows, and the final steps
+// turn the format back to Taobao 4.
 void TestImportRun::taobao5CarriesOverAndFinishes()
 {
     test::TestStore store;
@@ -507,8 +508,10 @@ void TestImportRun::taobao5CarriesOverAndFinishes()
     const ImportOutcome imported = ImportJobList(store.dm, ShopFormat::Taobao4, {});
     QVERIFY2(imported.imported(), qPrintable(imported.message));
     QCOMPARE(imported.format, ShopFormat::Taobao5);
-    QCOMPARE(store.rows(u"select 宝贝名称, 出售方式, 图片1 from BabyNewData order by ID"_s),
-        (QStringList { u"a|2|p"_s, u"b|1|q"_s }));
+    QCOMPARE(store.rows(u"select 宝贝名称, 出售方式, 图片1 from BabyData where cID <> "_s + QString::number(other)
+                 + u" order by ID"_s),
+        (QStringList { u"a|a|p"_s, u"b|b|q"_s }));
+    QCOMPARE(store.value(u"select count(*) from BabyNewData"_s), u"0"_s);
     QVERIFY(QFileInfo(store.home.file(u"images/p.jpg"_s)).isFile());
     QVERIFY(QFileInfo(store.home.file(u"images/q.jpg"_s)).isFile());
 
@@ -548,7 +551,7 @@ void TestImportRun::finishPaipai()
 }
 
 // The final steps commit together: when one fails, the category stays hidden
-// and the staged rows stay staged, ready for another try.
+// with its rows, ready for another try.
 void TestImportRun::finalStepsAreOneTransaction()
 {
     test::TestStore store;
@@ -570,7 +573,7 @@ void TestImportRun::finalStepsAreOneTransaction()
     QVERIFY(!failed.imported());
     QVERIFY2(failed.message.contains(u"BaseData"_s), qPrintable(failed.message));
     store.exec(u"alter table BaseDataAway rename to BaseData"_s);
-    QCOMPARE(state(), QStringList { u"0|2|0|0"_s });
+    QCOMPARE(state(), QStringList { u"0|0|2|0"_s });
     QCOMPARE(failed.format, ShopFormat::Taobao5);
 
     const ImportOutcome finished = FinishImport(store.dm, category, failed.format);

@@ -586,7 +586,7 @@ void TestImportDialog::failingThirdFileLeavesDialogOpen_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("staging"); // where the rows of the first two files wait
     QTest::newRow("taobao 4") << int(ShopFormat::Taobao4) << u"BabyData"_s;
-    QTest::newRow("taobao 5 stays for the retry") << int(ShopFormat::Taobao5) << u"BabyNewData"_s;
+    QTest::newRow("taobao 5 stays for the retry") << int(ShopFormat::Taobao5) << u"BabyData"_s;
 }
 
 void TestImportDialog::failingThirdFileLeavesDialogOpen()

@@ -318,8 +318,8 @@ class RowStore
 public:
     RowStore(TDm &dm, const RowShape &shape, ProgressSink *waiting)
         : m_dm(dm)
-        , m_insert(dm, shape.table, shape.columns)
-        , m_idColumn(shape.commonIdColumn)
+        , m_insert(dm, shape.storedTable, shape.storedColumns)
+        , m_idColumn(shape.storedCommonIdColumn)
         , m_waiting(waiting)
     { }
 

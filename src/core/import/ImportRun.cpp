@@ -333,7 +333,7 @@ ImportOutcome ImportJobs(TDm &dm, const ImportJobsRequest &request, const RunPro
     } catch (const StoreError &e) {
         return ImportOutcome::failed(e.message(), outcome.format);
     }
-    // Each category tree moves its own staged Taobao 5 rows.
+    // Each category tree is finished on its own.
     const ShopFormat importedAs = outcome.format;
     for (const qint64 id : std::as_const(outcome.categories)) {
         const ImportOutcome finished
@@ -368,10 +368,9 @@ ImportOutcome FinishImport(TDm &dm, qint64 categoryId, ShopFormat format, const 
         }
         if (update.id != 0)
             UpdateCategory(dm, QString::number(update.id), update.name, update.path, CommonView);
-        if (finished == ShopFormat::Taobao5) {
-            MoveStagingToBabyData(dm, ids);
+        // The import stored its Taobao 5 rows in BabyData already, as Taobao 4 rows.
+        if (finished == ShopFormat::Taobao5)
             finished = ShopFormat::Taobao4;
-        }
         FaultPoint("import-final-steps");
         // While the categories are hidden: their rows may carry the ids of
         // their common rows already.

@@ -150,9 +150,9 @@ ImportOutcome ImportJobList(TDm &dm, ShopFormat format, const RunProgress &progr
 
 // After a successful import, in one transaction: the rows of a staging
 // category move into the existing one and its update is written, the
-// category and its descendants become visible, their staged Taobao 5 rows
-// move into BabyData (format back to Taobao4), and their common rows are
-// rebuilt. After a failure or a crash nothing of it is done: the categories
+// category and its descendants become visible (a Taobao 5 import's rows were
+// stored in BabyData as Taobao 4 rows: the format turns back to Taobao4), and
+// their common rows are rebuilt. After a failure or a crash nothing of it is done: the categories
 // stay hidden (or as they were), and the outcome keeps the format.
 ImportOutcome FinishImport(TDm &dm, qint64 categoryId, ShopFormat format, const CategoryUpdate &update = {});
 

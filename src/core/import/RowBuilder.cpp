@@ -168,6 +168,15 @@ RowShape::RowShape(ShopFormat format_, bool lacksMarketPrice, bool withCommonId)
         for (const char *name : { "图片", "图片2", "图片3", "图片4", "图片5" })
             paipaiPictureColumns.append(int(columns.indexOf(QString::fromUtf8(name))));
     }
+    storedTable = table;
+    storedColumns = columns;
+    storedCommonIdColumn = commonIdColumn;
+    if (format == ShopFormat::Taobao5) {
+        taobao4.emplace(columns);
+        storedTable = TableNameOfKind(ShopFormat::Taobao4);
+        storedColumns = taobao4->columns();
+        storedCommonIdColumn = commonIdColumn >= 0 ? taobao4->placeOf(commonIdColumn) : -1;
+    }
 }
 
 RowBuilder::RowBuilder(const RowShape &shape, const QString &csvPath, qint64 categoryId, const PictureImport &pictures,
@@ -235,6 +244,13 @@ ReadyRow RowBuilder::complete()
     if (m_row.at(m_shape.tickColumn).isNull())
         m_row[m_shape.tickColumn] = 0;
     m_hasRow = false;
+    if (m_shape.taobao4) {
+        // After the pictures: their main pictures are read by the Taobao 5 flags.
+        m_row = m_shape.taobao4->convert(m_row);
+        for (PendingDescription &description : m_rowDescriptions)
+            description.column = m_shape.taobao4->placeOf(description.column);
+        m_rowDescriptions.removeIf([](const PendingDescription &d) { return d.column < 0; });
+    }
     ReadyRow row { std::move(m_row), std::move(m_rowFiles), std::move(m_rowDescriptions) };
     m_row = QVariantList();
     m_rowFiles = QStringList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/FormatCopies.h"
 #include "core/store/ShopFormat.h"
 
 #include <QList>
@@ -46,6 +47,14 @@ struct RowShape
     int pictureListColumn = -1;
     QList<int> mainPictureColumns; // 图片1 .. 图片5
     QList<int> paipaiPictureColumns; // 图片, 图片2 .. 图片5
+
+    // Where the rows are stored: the table and columns above, or for a
+    // Taobao 5 file BabyData's, each row converted on the way (as the final
+    // steps once moved them there), so that they are stored once.
+    QString storedTable;
+    QStringList storedColumns;
+    int storedCommonIdColumn = -1;
+    std::optional<Taobao4RowFromTaobao5> taobao4;
 };
 
 // A description text of a row that is still to be written to its file, the

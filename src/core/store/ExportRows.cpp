@@ -17,6 +17,9 @@ ExportRows::ExportRows(TDm &dm, ShopFormat format, qint64 categoryId, bool onlyT
     m_fromAndWhere = QStringLiteral(" from ") + TableNameOfKind(format) + QStringLiteral("  where 1= 1");
     if (categoryId != 0)
         m_fromAndWhere += QStringLiteral("\n and cID= ") + QString::number(categoryId);
+    else // not the rows of an import that has not finished (a hidden category)
+        m_fromAndWhere
+            += QStringLiteral("\n and (cID is null or cID not in (select cID from Category where isVisible = 0))");
     if (onlyTicked)
         m_fromAndWhere += QStringLiteral("\n and ") + dm.dialect().isTrue(QStringLiteral("选择"));
 }

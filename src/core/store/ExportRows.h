@@ -17,7 +17,8 @@ class ExportRows
 {
 public:
     // The rows of one category, of a staging mark, or of all categories
-    // (categoryId 0); onlyTicked keeps the rows whose 选择 holds true.
+    // (categoryId 0) but the hidden ones; onlyTicked keeps the rows whose
+    // 选择 holds true.
     ExportRows(TDm &dm, ShopFormat format, qint64 categoryId, bool onlyTicked);
     ~ExportRows();
 

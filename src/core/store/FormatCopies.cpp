@@ -505,6 +505,84 @@ void CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList)
             dm, copyStatement(d, QStringLiteral("PPData"), paipaiFromCommon(d), QStringLiteral("BaseData"), idList));
 }
 
+Taobao4RowFromTaobao5::Taobao4RowFromTaobao5(const QStringList &taobao5Columns)
+    : m_placeOf(taobao5Columns.size(), -1)
+{
+    // As taobao4FromTaobao5 converts in the engine.
+    const QList<std::pair<QString, Conversion>> converted {
+        { QStringLiteral("新旧程度"), Conversion::Condition },
+        { QStringLiteral("出售方式"), Conversion::SaleMethod },
+        { QStringLiteral("运费承担"), Conversion::Freight },
+        { QStringLiteral("放入仓库"), Conversion::Warehouse },
+        { QStringLiteral("新图片"), Conversion::PictureFlags },
+    };
+    for (const QString &column : taobaoSharedColumns()) {
+        const int from = int(taobao5Columns.indexOf(column));
+        if (from < 0)
+            throw StoreError(QStringLiteral("no column %1 in the Taobao 5 row").arg(column));
+        Conversion conversion = Conversion::Same;
+        for (const auto &[name, how] : converted) {
+            if (name == column)
+                conversion = how;
+        }
+        m_placeOf[from] = int(m_columns.size());
+        m_columns << column;
+        m_from << from;
+        m_conversions << conversion;
+    }
+}
+
+namespace {
+
+// A stored integer compared as the engine compares it with a number; null
+// equals nothing.
+bool holds(const QVariant &value, qint64 number)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return !value.isNull() && value.toLongLong() == number;
+    case QMetaType::Double:
+        return !value.isNull() && value.toDouble() == double(number);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QVariantList Taobao4RowFromTaobao5::convert(const QVariantList &taobao5Row) const
+{
+    QVariantList row;
+    row.reserve(m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const QVariant &value = taobao5Row.at(m_from.at(i));
+        switch (m_conversions.at(i)) {
+        case Conversion::Same:
+            row.append(value);
+            break;
+        case Conversion::Condition:
+            row.append(qint64(holds(value, 1) ? 0 : holds(value, 2) ? 2 : 1));
+            break;
+        case Conversion::SaleMethod:
+            row.append(holds(value, 1) ? QStringLiteral("b") : QStringLiteral("a"));
+            break;
+        case Conversion::Freight:
+            row.append(qint64(holds(value, 1) ? 2 : 1));
+            break;
+        case Conversion::Warehouse:
+            row.append(qint64(holds(value, 2) ? -2 : 0));
+            break;
+        case Conversion::PictureFlags:
+            row.append(value.typeId() == QMetaType::QString && !value.isNull()
+                    ? QVariant(ShiftPictureFlagsToTaobao4(value.toString()))
+                    : value);
+            break;
+        }
+    }
+    return row;
+}
+
 void MoveStagingToBabyData(TDm &dm, const QString &idList)
 {
     requireIdList(idList);

@@ -2,7 +2,10 @@
 
 #include "core/store/ShopFormat.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 namespace shopcsv {
 
@@ -36,6 +39,31 @@ void CopyFromCommonTable(TDm &dm, ShopFormat format, const QString &idList);
 // (main-picture flag 1 becomes 0, 2 becomes 1). Staged rows of other
 // categories stay: another import may be filling them.
 void MoveStagingToBabyData(TDm &dm, const QString &idList);
+
+// A Taobao 5 row made a BabyData row as MoveStagingToBabyData makes it, so
+// that an import stores its Taobao 5 rows in BabyData at once: the columns
+// both layouts share, the Taobao 5 codes turned into Taobao 4 ones and the
+// picture flags shifted.
+class Taobao4RowFromTaobao5
+{
+public:
+    // The Taobao 5 row's columns; throws StoreError when a shared one is missing.
+    explicit Taobao4RowFromTaobao5(const QStringList &taobao5Columns);
+
+    // BabyData's columns of the converted row.
+    const QStringList &columns() const { return m_columns; }
+    // The place of a Taobao 5 column's value in the converted row; -1: not kept.
+    int placeOf(int taobao5Column) const { return m_placeOf.value(taobao5Column, -1); }
+    QVariantList convert(const QVariantList &taobao5Row) const;
+
+private:
+    enum class Conversion { Same, Condition, SaleMethod, Freight, Warehouse, PictureFlags };
+
+    QStringList m_columns;
+    QList<int> m_from;
+    QList<Conversion> m_conversions;
+    QList<int> m_placeOf;
+};
 
 // The staging table also holds the rows of a Taobao 5 export while its file
 // is written. They are marked as that export's own, with a negative number in

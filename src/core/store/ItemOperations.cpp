@@ -81,7 +81,7 @@ QList<qint64> CategoriesWithItems(TDm &dm, ShopFormat format)
 {
     StoreQuery query = Sql::query(dm);
     if (!query.exec(QStringLiteral("select distinct cID from ") + itemTableOf(format)
-            + QStringLiteral(" where cID is not null")))
+            + QStringLiteral(" where cID is not null and cID not in (select cID from Category where isVisible = 0)")))
         throw StoreError(dm.failureText(query.lastError()));
     QList<qint64> ids;
     while (query.next())

@@ -29,7 +29,8 @@ void DeleteItems(TDm &dm, ShopFormat format, const QString &idList);
 bool CategoryHasItems(TDm &dm, ShopFormat format, qint64 categoryId);
 
 // The categories that have rows of the format (Taobao 5 counts the Taobao
-// table), as the engine lists them. Throws StoreError.
+// table), as the engine lists them; not the hidden ones, whose rows belong
+// to an import that has not finished. Throws StoreError.
 QList<qint64> CategoriesWithItems(TDm &dm, ShopFormat format);
 
 // The categories that have common rows but no rows of the format (Taobao 5
