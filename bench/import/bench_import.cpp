@@ -1,7 +1,7 @@
 // Times the two halves of an import of one shop file into a fresh home:
 // reading and storing the file with its descriptions and pictures, then the
-// final steps (the staged Taobao 5 rows moved into BabyData, the common rows
-// rebuilt). Prints key=value pairs on one line for bench/import/run.py:
+// final steps (the categories shown, the common rows made). Prints key=value
+// pairs on one line for bench/import/run.py:
 //   bench_import FILE.csv PICTURE_FOLDER HOME [taobao|paipai]
 #include "core/config/AppHome.h"
 #include "core/import/ImportRun.h"

@@ -5,8 +5,8 @@
   python        a straightforward Python import (import_python.py)
   read+store    ShopCsv reading and storing the file with its descriptions and
                 pictures (bench_import, first half)
-  whole         the same plus the final steps: staged rows moved into
-                BabyData, common rows rebuilt (bench_import, both halves)
+  whole         the same plus the final steps: the categories shown,
+                common rows made (bench_import, both halves)
   shopcsv-cli   `shopcsv-cli import` as a user runs it
 
 for each size given (default 10,000 and 100,000 records, ~3 KB descriptions,
