@@ -421,7 +421,8 @@ void TestExportCsvFile::allCategoriesInEveryFormat_data()
 }
 
 // All categories (0): each category that lacks the format's rows gets them
-// from its common rows first, whichever format its items came in.
+// from its common rows first, whichever format its items came in. The rows
+// of an import that has not finished (a hidden category) stay out.
 void TestExportCsvFile::allCategoriesInEveryFormat()
 {
     QFETCH(ShopFormat, format);
@@ -432,6 +433,9 @@ void TestExportCsvFile::allCategoriesInEveryFormat()
     shop.store.exec(u"insert into BaseData(商品名称, cID) values('拍拍货', ?)"_s, { paipai });
     const qint64 common = shop.store.addCategory(u"通用"_s);
     shop.store.exec(u"insert into BaseData(商品名称, cID) values('通用货', ?)"_s, { common });
+    const qint64 importing = shop.store.addCategory(u"导入中"_s, 0, false);
+    shop.store.exec(u"insert into BabyData(宝贝名称, cID) values('导入中', ?)"_s, { importing });
+    shop.store.exec(u"insert into PPData(商品名称, cID) values('导入中', ?)"_s, { importing });
 
     ExportFileRequest r = shop.request(u"all.csv"_s, format);
     r.categoryId = 0;
@@ -441,6 +445,7 @@ void TestExportCsvFile::allCategoriesInEveryFormat()
     QCOMPARE(records.count(u16(u"\r\n"_s)), 4);
     for (const QString &name : { u"T恤"_s, u"拍拍货"_s, u"通用货"_s })
         QVERIFY2(records.contains(u16(u"\""_s + name + u"\""_s)), qPrintable(name));
+    QVERIFY(!records.contains(u16(u"导入中"_s)));
     // Run again, nothing is copied twice.
     QVERIFY(shop.run(r));
     QCOMPARE(recordsOf(readAll(r.filePath), headerLines).count(u16(u"\r\n"_s)), 4);
