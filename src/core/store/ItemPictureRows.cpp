@@ -12,15 +12,15 @@ namespace shopcsv {
 void ReadItemPictureRows(
     TDm &dm, ShopFormat format, qint64 categoryId, const std::function<bool(const ItemPictureRow &)> &row)
 {
-    const ShopFormatInfo &spec = FormatInfo(format);
+    const ShopFormatInfo &info = FormatInfo(format);
     const QStringList pictureColumns = PictureColumnsOfKind(format);
     if (pictureColumns.isEmpty())
         return;
-    const QString list = spec.pictureListColumn.toString();
-    const QString statement = QStringLiteral("select bID, ") + spec.nameField.toString() + QStringLiteral(", ")
+    const QString list = info.pictureListColumn.toString();
+    const QString statement = QStringLiteral("select bID, ") + info.nameField.toString() + QStringLiteral(", ")
         + pictureColumns.join(QStringLiteral(", ")) + (list.isEmpty() ? QString() : QStringLiteral(", ") + list)
-        + QStringLiteral(" from ") + spec.table.toString() + QStringLiteral(" where cID = ? order by ")
-        + spec.keyField.toString();
+        + QStringLiteral(" from ") + info.table.toString() + QStringLiteral(" where cID = ? order by ")
+        + info.keyField.toString();
     auto query = Sql::query(dm);
     query.prepare(statement);
     query.addBindValue(categoryId);

@@ -15,7 +15,7 @@ namespace shopcsv {
 
 namespace {
 
-struct CommandSpec
+struct CommandEntry
 {
     QString name;
     QString caption;
@@ -26,9 +26,9 @@ struct CommandSpec
     QStyle::StandardPixmap icon = QStyle::SP_CustomBase; // SP_CustomBase: none
 };
 
-const QList<CommandSpec> &commandSpecs()
+const QList<CommandEntry> &commandEntries()
 {
-    static const QList<CommandSpec> specs = {
+    static const QList<CommandEntry> entries = {
         { QStringLiteral("ActSetDb"), QStringLiteral("数据库配置(&S)"), {}, QStringLiteral("Ctrl+S"), {} },
         { QStringLiteral("ActSysExit"), QStringLiteral("退出(&X)"), {}, QStringLiteral("Ctrl+X"), {} },
         { QStringLiteral("actImportTB"), QStringLiteral("导入淘宝CSV文件(&B)"), QStringLiteral("淘宝助理"),
@@ -79,7 +79,7 @@ const QList<CommandSpec> &commandSpecs()
         { QStringLiteral("ActCatClear"), QStringLiteral("清空数据(&Q)"), {}, QStringLiteral("Alt+Q"),
             QStringLiteral("清空数据"), true, QStyle::SP_DialogResetButton },
     };
-    return specs;
+    return entries;
 }
 
 // "导入淘宝CSV文件(&B)" → "导入淘宝CSV文件"; "&R刷新数据" → "刷新数据": the letter
@@ -120,7 +120,7 @@ void CommandTable::bind(const QString &name, std::function<void()> handler)
 
 void CommandTable::makeActions()
 {
-    for (const CommandSpec &entry : commandSpecs()) {
+    for (const CommandEntry &entry : commandEntries()) {
         auto *command = new QAction(entry.caption, &m_window);
         command->setObjectName(entry.name);
         // A toolbar caption underlines no letter: the letters of the toolbar

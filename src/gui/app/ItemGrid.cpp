@@ -15,7 +15,7 @@ namespace shopcsv {
 
 namespace {
 
-struct LevelSpec
+struct LevelInfo
 {
     const char *suffix;
     ShopFormat format;
@@ -23,14 +23,14 @@ struct LevelSpec
     const char16_t *descriptionColumn;
 };
 
-constexpr LevelSpec levels[] = {
+constexpr LevelInfo levels[] = {
     { "Base", ShopFormat::Common, CommonView, u"商品描述" },
     { "Baby", ShopFormat::Taobao4, TaobaoView, u"宝贝描述" },
     { "PP", ShopFormat::Paipai, PaipaiView, u"商品详情" },
     { "YA", ShopFormat::Youa, 4, u"" },
 };
 
-const LevelSpec &specOf(GridLevel level)
+const LevelInfo &levelInfoOf(GridLevel level)
 {
     return levels[int(level)];
 }
@@ -44,7 +44,7 @@ ItemGrid::ItemGrid(TDm &dm, QWidget *parent)
     setFont(SongFont(13));
     ItemListModel *lists[] = { dm.AdqBase(), dm.AdqBaby(), dm.AdqPP(), nullptr };
     for (int i = 0; i < 4; ++i) {
-        const LevelSpec &level = levels[i];
+        const LevelInfo &level = levels[i];
         const QString suffix = QString::fromLatin1(level.suffix);
         auto *page = new QWidget(this);
         page->setObjectName(QStringLiteral("cxgrdlvl_") + suffix);
@@ -94,22 +94,22 @@ ItemFooter *ItemGrid::footer(GridLevel level) const
 
 int ItemGrid::viewTypeOf(GridLevel level)
 {
-    return specOf(level).viewType;
+    return levelInfoOf(level).viewType;
 }
 
 ShopFormat ItemGrid::formatOf(GridLevel level)
 {
-    return specOf(level).format;
+    return levelInfoOf(level).format;
 }
 
 QString ItemGrid::keyColumnOf(GridLevel level)
 {
-    return KeyFieldOfKind(specOf(level).format);
+    return KeyFieldOfKind(levelInfoOf(level).format);
 }
 
 QString ItemGrid::descriptionColumnOf(GridLevel level)
 {
-    return QString::fromUtf16(specOf(level).descriptionColumn);
+    return QString::fromUtf16(levelInfoOf(level).descriptionColumn);
 }
 
 } // namespace shopcsv
