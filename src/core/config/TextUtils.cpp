@@ -1,5 +1,7 @@
 #include "core/config/TextUtils.h"
 
+#include <QLocale>
+
 namespace shopcsv {
 
 namespace {
@@ -73,6 +75,27 @@ qsizetype CountOccurrences(const QString &what, const QString &text)
     for (qsizetype at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + 1))
         ++count;
     return count;
+}
+
+bool AppendNativeNumber(QString &line, const QVariant &value)
+{
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        line += QString::number(value.toLongLong());
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        line += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return true;
+    case QMetaType::Bool:
+        line += value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace shopcsv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace shopcsv {
 
@@ -18,5 +19,10 @@ qsizetype PosFrom(const QString &what, const QString &text, qsizetype start);
 
 // How many positions what occurs at in text; overlapping occurrences count.
 qsizetype CountOccurrences(const QString &what, const QString &text);
+
+// Appends the plain text of a value held as a number (integers as digits,
+// decimals without grouping or exponent, a bit as -1/0, as Jet writes it)
+// and tells whether it was one; null and text append nothing.
+bool AppendNativeNumber(QString &line, const QVariant &value);
 
 } // namespace shopcsv

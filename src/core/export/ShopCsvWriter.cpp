@@ -1,12 +1,12 @@
 #include "core/export/ShopCsvWriter.h"
 
 #include "core/config/Messages.h"
+#include "core/config/TextUtils.h"
 #include "core/export/ExportColumnRules.h"
 #include "core/store/Schema.h"
 
 #include <QBuffer>
 #include <QIODevice>
-#include <QLocale>
 #include <QStringEncoder>
 #include <QSysInfo>
 
@@ -61,25 +61,8 @@ QString withoutTrailingZeros(QString text)
 // exponent or trailing zeros; nothing for NULL or for text that is no number.
 void appendNumber(QString &line, const QVariant &value)
 {
-    if (value.isNull())
+    if (value.isNull() || AppendNativeNumber(line, value))
         return;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        line += QString::number(value.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        line += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        return;
-    case QMetaType::Bool:
-        line += value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-        return;
-    default:
-        break;
-    }
     // Text in a number column (a store filled before numbers were checked):
     // a number is written as one, anything else leaves the cell empty.
     const QString text = value.toString().trimmed();

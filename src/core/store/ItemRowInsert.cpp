@@ -1,5 +1,6 @@
 #include "core/store/ItemRowInsert.h"
 
+#include "core/config/TextUtils.h"
 #include "core/store/PostgresClient.h"
 #include "core/store/Sql.h"
 #include "core/store/SqliteNative.h"
@@ -138,22 +139,8 @@ private:
             m_line += QStringLiteral("\\N");
             return;
         }
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            m_line += QString::number(value.toLongLong());
+        if (AppendNativeNumber(m_line, value))
             return;
-        case QMetaType::Double:
-            m_line += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-            return;
-        case QMetaType::Bool:
-            m_line += value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-            return;
-        default:
-            break;
-        }
         const QString text = value.toString();
         for (const QChar c : text) {
             switch (c.unicode()) {
